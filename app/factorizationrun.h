@@ -1,0 +1,45 @@
+// The factorisation run: the titled report of one factorisation of N,
+// written into an editor, with the engine's two factors and the duration.
+// Toolkit-free, so that the main window and kvt-batch share it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "amv.h"
+#include "editor.h"
+#include "factorengine.h"
+
+enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
+
+// What the run needs from the window that starts it.
+class TRunHost {
+public:
+    virtual ~TRunHost() = default;
+    // Asks to clear an over-full editor; true when it has been cleared.
+    virtual bool ConfirmClearEditor() = 0;
+    // Brings the enabled state of the commands up to date.
+    virtual void UpdateCommands() = 0;
+};
+
+// The numbers of the main window that the run works on.
+struct TRunNumbers {
+    PNumber NValue;     // N, read only
+    PNumber WorkValue;  // working value, 0 after the run
+    PNumber FactorP;    // smaller factor after a successful run, else 0
+    PNumber FactorQ;    // larger factor after a successful run, else 0
+};
+
+enum class TRunOutcome {
+    Cancelled,   // the editor was over-full and the user kept it
+    Complete,    // N fully reported: a prime verdict or two factors
+    Failed,      // the engine found no factor or was abandoned
+};
+
+// Writes the whole report into Memo. An error raised on the way still gets
+// the closing block, then goes on to the caller.
+TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo,
+                             TFactorEngine& Engine, TRunHost& Host);
+
+// "0 s", "59 s", "1 mn 00 s", "62 mn 05 s".
+std::string FormatDuration(int32_t Ms);
