@@ -1,0 +1,1 @@
+// Placeholder: this family of unit Amv is being written.
