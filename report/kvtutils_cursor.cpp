@@ -1,0 +1,28 @@
+// The hourglass pointer, shown through hooks that the application installs.
+#include <utility>
+
+#include "kvtutils.h"
+
+namespace {
+
+std::function<void()> ShowHook;
+std::function<void()> RestoreHook;
+
+}  // namespace
+
+void ShowHourglass() {
+    if (ShowHook) {
+        ShowHook();
+    }
+}
+
+void RestoreCursor() {
+    if (RestoreHook) {
+        RestoreHook();
+    }
+}
+
+void SetCursorHooks(std::function<void()> Show, std::function<void()> Restore) {
+    ShowHook = std::move(Show);
+    RestoreHook = std::move(Restore);
+}
