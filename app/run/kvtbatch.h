@@ -1,0 +1,46 @@
+// kvt-batch: the factorisation run without a window, for scripts and
+// measurements. Every number gets the report that the editor would show.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "factorengine.h"
+#include "factorizationrun.h"
+
+// Exit codes.
+constexpr int BatchComplete = 0;      // every number fully reported
+constexpr int BatchEngineFailed = 1;  // some engine found no factor
+constexpr int BatchBadArgument = 2;   // an argument could not be used
+
+struct TBatchOptions {
+    TFactorMethod Method = fmRho;
+    uint16_t RhoBoundIndex = 1;  // 1 = 1024, 2 = 2048, 3 = 4096, 4 = 8192
+    uint16_t Bases = 20;
+    bool Help = false;
+    std::vector<std::string> Numbers;  // as given, in order
+};
+
+// Reads the options; a bad option or option value is reported in French in
+// Error and gives false.
+bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Options,
+                       std::string& Error);
+
+// Checks one number as given (blanks allowed between digits): decimal
+// digits only, at most 50 significant digits, at least 3. Returns an empty
+// text when it is valid, else the French reason.
+std::string CheckBatchNumber(const std::string& Text);
+
+// The engine that a run of the options uses, started at once.
+std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options);
+
+// The whole program: reports on Out, messages on Err, numbers from In when
+// none is given in Args. Returns the exit code.
+int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,
+             std::ostream& Err);
+
+// The French text of --help.
+std::string BatchUsage();

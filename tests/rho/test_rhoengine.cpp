@@ -1,0 +1,285 @@
+// The rho engine without a window: factors found, restarts, the bound, the
+// abort request, and the fixed-size arithmetic against the record one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "gmpnumbers.h"
+#include "rhoengine.h"
+#include "rhoheadless.h"
+
+namespace {
+
+// Records what the engine shows; the clock advances by a fixed step.
+class TRecordingHost : public TRhoHost {
+public:
+    explicit TRecordingHost(const TRhoEngine& Engine) : FEngine(Engine) {}
+
+    void SetProgressMax(int Value) override { Max = Value; }
+    void SetProgressPosition(int Position) override { Positions.push_back(Position); }
+    void RestartProgress() override {
+        ++Restarts;
+        Positions.push_back(0);
+    }
+    void ProcessMessages() override { ++Messages; }
+    bool AbortRequested() const override {
+        ++Checks;
+        ConstantsSeen.push_back(FEngine.Constant());
+        return AbortAfter > 0 && Checks >= AbortAfter;
+    }
+    uint32_t TickCount() override {
+        const uint32_t Now = Tick;
+        Tick += TickStep;
+        return Now;
+    }
+    void ShowDuration(int32_t Ms) override { Shown = Ms; }
+
+    int Max = -1;
+    std::vector<int> Positions;
+    int Restarts = 0;
+    int Messages = 0;
+    mutable int Checks = 0;
+    mutable std::vector<uint16_t> ConstantsSeen;
+    int AbortAfter = 0;           // abort at the AbortAfter-th check; 0 never
+    uint32_t Tick = 4294967000u;  // wraps during the run
+    uint32_t TickStep = 1999;
+    int32_t Shown = -1;
+
+private:
+    const TRhoEngine& FEngine;
+};
+
+class RhoEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+
+    void SetValue(const std::string& Text) { NumFromStr(Text, N); }
+
+    TRhoOutcome Run(uint16_t BoundIndex = 1) {
+        NumSetWord(0, P);
+        NumSetWord(0, Q);
+        Duration = 0;
+        return Engine.Run(N, BoundIndex, P, Q, Duration, Host);
+    }
+
+    void ExpectFactorsOf(const std::string& Value) {
+        TNumberHolder Prod;
+        NumCopy(P, Prod);
+        NumMul(Prod, Q);
+        EXPECT_EQ(Plain(Prod), Value);
+        EXPECT_GT(NumCompareWord(Q, 1), 0);
+        EXPECT_LT(NumCompare(Q, N), 0);
+    }
+
+    TNumberHolder N;
+    TNumberHolder P;
+    TNumberHolder Q;
+    int32_t Duration = 0;
+    TRhoEngine Engine;
+    TRecordingHost Host{Engine};
+};
+
+struct TFactorCase {
+    const char* Name;
+    std::string A;
+    std::string B;
+};
+
+class RhoFactorTest : public RhoEngineTest, public ::testing::WithParamInterface<TFactorCase> {};
+
+// One case for each size of the fixed-size arithmetic (1 to 4 limbs of 64
+// bits), each with a factor small enough for bound 1024.
+const TFactorCase FactorCases[] = {
+    {"TwoPrimesAbove65536", "65537", "65539"},
+    {"TwoTenDigitPrimes", "1000000007", "1000000009"},
+    {"TwoLimbs", NextPrime("1000000000"), NextPrime("100000000000000000000000000")},
+    {"ThreeLimbs", NextPrime("2000000000"), NextPrime("3000000000000000000000000000000000000000")},
+    {"FourLimbs", NextPrime("3000000000"),
+     NextPrime("500000000000000000000000000000000000000000000000000000000000000000")},
+};
+
+TEST_P(RhoFactorTest, FindsAProperFactor) {
+    const TFactorCase& Case = GetParam();
+    const std::string Value = Product(Case.A, Case.B);
+    SetValue(Value);
+    ASSERT_EQ(Run(), TRhoOutcome::Found);
+    ExpectFactorsOf(Value);
+    // P = N div g, Q = g.
+    TNumberHolder Rest;
+    NumCopy(N, Rest);
+    NumDiv(Rest, Q);
+    EXPECT_EQ(NumCompare(Rest, P), 0);
+    EXPECT_EQ(Host.Max, 1024);
+    ASSERT_FALSE(Host.Positions.empty());
+    EXPECT_EQ(Host.Positions.back(), Engine.Counter());
+    EXPECT_EQ(Duration, 1999);
+    EXPECT_EQ(Host.Shown, 1999);
+    EXPECT_EQ(Engine.Constant(), 1 + Engine.Restarts());
+    EXPECT_EQ(Host.Restarts, static_cast<int>(Engine.Restarts()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RhoFactorTest, ::testing::ValuesIn(FactorCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(RhoEngineTest, TenDigitPrimesFallWithinTheFirstAttempt) {
+    SetValue("1000000016000000063");
+    ASSERT_EQ(Run(), TRhoOutcome::Found);
+    EXPECT_EQ(Engine.Restarts(), 0u);
+    EXPECT_LE(Engine.Counter(), 200);
+    const std::string Small = Plain(NumCompare(P, Q) < 0 ? P : Q);
+    const std::string Large = Plain(NumCompare(P, Q) < 0 ? Q : P);
+    EXPECT_EQ(Small, "1000000007");
+    EXPECT_EQ(Large, "1000000009");
+}
+
+// 65537 x 65539: both cycles close within a block, so the gcd is usually N
+// and the attempt restarts with the next constant until a block separates
+// the two primes.
+TEST_F(RhoEngineTest, GcdEqualToNRestartsWithTheNextConstant) {
+    SetValue("4295229443");
+    bool Restarted = false;
+    for (int Try = 0; Try < 40 && !Restarted; ++Try) {
+        Host.Positions.clear();
+        Host.Restarts = 0;
+        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        ExpectFactorsOf("4295229443");
+        Restarted = Engine.Restarts() > 0;
+    }
+    ASSERT_TRUE(Restarted);
+    EXPECT_EQ(Engine.Constant(), 1 + Engine.Restarts());
+    EXPECT_EQ(Host.Restarts, static_cast<int>(Engine.Restarts()));
+    // Within an attempt the block counter starts again at 1: the progress
+    // drops to 0 at each restart and rises from there.
+    for (size_t I = 1; I < Host.Positions.size(); ++I) {
+        if (Host.Positions[I] != 0) {
+            EXPECT_GT(Host.Positions[I], Host.Positions[I - 1]);
+        }
+    }
+}
+
+TEST_F(RhoEngineTest, EveryRunStartsWithConstantOne) {
+    SetValue("4295229443");
+    for (int Try = 0; Try < 40 && Engine.Restarts() == 0; ++Try) {
+        Run();
+    }
+    ASSERT_GT(Engine.Constant(), 1);
+    Host.ConstantsSeen.clear();
+    Run();
+    ASSERT_FALSE(Host.ConstantsSeen.empty());
+    EXPECT_EQ(Host.ConstantsSeen.front(), 1);
+}
+
+TEST(RhoConstantTest, FollowsWithoutEverBeingZero) {
+    const std::pair<uint16_t, uint16_t> Cases[] = {{1, 2}, {2, 3}, {65534, 65535}, {65535, 1}};
+    for (const auto& [Before, After] : Cases) {
+        EXPECT_EQ(NextRhoConstant(Before), After) << Before;
+    }
+}
+
+// Two primes of 25 digits: beyond every bound in practice. Each bound runs
+// 2 (2^R - 1) blocks, the counter ending one below the progress maximum.
+class RhoBoundTest : public RhoEngineTest, public ::testing::WithParamInterface<uint16_t> {};
+
+TEST_P(RhoBoundTest, BoundReachedLeavesNoFactorAndSetsDuration) {
+    const uint16_t Index = GetParam();
+    SetValue(
+        Product(NextPrime("1000000000000000000000000"), NextPrime("3000000000000000000000000")));
+    NumSetWord(7, P);
+    ASSERT_EQ(Run(Index), TRhoOutcome::BoundReached);
+    EXPECT_TRUE(NumIsZero(P));
+    EXPECT_TRUE(NumIsZero(Q));
+    EXPECT_EQ(Duration, 1999);
+    EXPECT_EQ(Host.Max, BoundMax[Index]);
+    EXPECT_EQ(Engine.Counter(), BoundMax[Index] - 1);
+    EXPECT_EQ(Host.Positions.back(), BoundMax[Index] - 1);
+    EXPECT_EQ(Host.Checks, BoundMax[Index] - 2);  // one check after each block
+    // Messages go through every 8 blocks in the first phase and every 4 in
+    // the second: at each multiple of 8, and at each multiple of 4 that
+    // falls in a second phase.
+    int Expected = 0;
+    for (int Counter = 2, Blocks = 1; Blocks < BoundMax[Index] / 2; Blocks *= 2) {
+        for (int B = 0; B < Blocks; ++B, ++Counter) {
+            Expected += Counter % 8 == 0;
+        }
+        for (int B = 0; B < Blocks; ++B, ++Counter) {
+            Expected += Counter % 4 == 0;
+        }
+    }
+    EXPECT_EQ(Host.Messages, Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RhoBoundTest, ::testing::Values(1, 2, 3, 4));
+
+TEST_F(RhoEngineTest, BadBoundIndexIsRefused) {
+    SetValue("1000000016000000063");
+    EXPECT_THROW(Run(0), EKvt);
+    EXPECT_THROW(Run(5), EKvt);
+}
+
+// Abort seen after the first block (first phase), the second block (second
+// phase, gcd 1) and much later.
+class RhoAbortTest : public RhoEngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RhoAbortTest, AbortLeavesNoFactorAndNoDuration) {
+    SetValue(
+        Product(NextPrime("1000000000000000000000000"), NextPrime("3000000000000000000000000")));
+    Host.AbortAfter = GetParam();
+    NumSetWord(7, P);
+    NumSetWord(7, Q);
+    Duration = 12345;
+    EXPECT_EQ(Engine.Run(N, 1, P, Q, Duration, Host), TRhoOutcome::Aborted);
+    EXPECT_TRUE(NumIsZero(P));
+    EXPECT_TRUE(NumIsZero(Q));
+    EXPECT_EQ(Duration, 12345);
+    EXPECT_EQ(Host.Shown, -1);
+    EXPECT_EQ(Host.Checks, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterBlocks, RhoAbortTest, ::testing::Values(1, 2, 100));
+
+// From one random state, the fixed-size arithmetic and the record
+// operations give the same attempts, gcds and factor.
+class RhoSameSequenceTest : public RhoEngineTest,
+                            public ::testing::WithParamInterface<TFactorCase> {};
+
+TEST_P(RhoSameSequenceTest, FixedAndRecordArithmeticAgree) {
+    const TFactorCase& Case = GetParam();
+    SetValue(Product(Case.A, Case.B));
+    for (int Round = 0; Round < 3; ++Round) {
+        const TRandState State = RandGetState();
+        Engine.SetPlainArithmetic(false);
+        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        const std::string FixedP = Plain(P);
+        const uint16_t FixedCounter = Engine.Counter();
+        const uint32_t FixedRestarts = Engine.Restarts();
+
+        RandSetState(State);
+        Engine.SetPlainArithmetic(true);
+        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        EXPECT_EQ(Plain(P), FixedP);
+        EXPECT_EQ(Engine.Counter(), FixedCounter);
+        EXPECT_EQ(Engine.Restarts(), FixedRestarts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RhoSameSequenceTest,
+                         ::testing::Values(FactorCases[0], FactorCases[1], FactorCases[3]),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
+    AmvInit();
+    TNumberHolder N;
+    TNumberHolder P;
+    TNumberHolder Q;
+    NumFromStr("1000000016000000063", N);
+    int32_t Duration = 0;
+    TRhoBatchEngine Engine;
+    Engine.Factorize(N, P, Q, Duration);
+    EXPECT_EQ(Engine.LastOutcome(), TRhoOutcome::Found);
+    NumMul(P, Q);
+    EXPECT_EQ(NumCompare(P, N), 0);
+    EXPECT_GE(Duration, 0);
+}
+
+}  // namespace
