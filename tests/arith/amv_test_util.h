@@ -53,6 +53,9 @@ public:
     mpz_srcptr get() const { return FValue; }
     operator mpz_ptr() { return FValue; }
     operator mpz_srcptr() const { return FValue; }
+    // For GMP's macros (mpz_sgn, mpz_odd_p, ...).
+    mpz_ptr operator->() { return FValue; }
+    mpz_srcptr operator->() const { return FValue; }
     std::string str() const;
 
 private:

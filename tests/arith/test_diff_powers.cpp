@@ -1,0 +1,167 @@
+// Differential tests against GMP: modular powers, plain powers and the
+// strong probable-prime test, including the overflows of long moduli.
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include "amv.h"
+#include "amv_mpz_model.h"
+#include "amv_random_operands.h"
+#include "amv_test_util.h"
+
+using namespace amvtest;
+
+namespace {
+
+class DiffPowers : public ::testing::Test {
+protected:
+    TOperands R{990211};
+    TNum X, E, M;
+    TMpz a, e, m, c;
+
+    void Modulus() {
+        const uint32_t Size = R.Chance(60) ? 1 + R.Below(10) : R.Size();
+        R.Number(M, m, Size);
+    }
+
+    void Exponent() {
+        const uint32_t Size = R.Chance(70) ? R.Below(7) : R.Size();
+        R.Number(E, e, Size);
+    }
+};
+
+TEST_F(DiffPowers, PowMod) {
+    int Overflows = 0;
+    for (int i = 0; i < 3000; ++i) {
+        R.Number(X, a);
+        Exponent();
+        Modulus();
+        const TOutcome O = Outcome([&] { NumPowMod(X, E, M); });
+        if (mpz_sgn(m) == 0) {
+            ASSERT_TRUE(O.Raised && O.Code == 37 && O.Kind == akZeroDivisor);
+            continue;
+        }
+        bool Fine = true;
+        if (mpz_cmp_ui(m, 1) == 0) {
+            mpz_set_ui(c, 0);
+        } else if (mpz_sgn(e) == 0) {
+            mpz_set_ui(c, 1);
+        } else {
+            mpz_set(c, a);
+            Fine = ModelPowMod(c, e, m);
+        }
+        if (Fine) {
+            ASSERT_FALSE(O.Raised) << O.Code << "-" << O.Kind << " " << a.str() << " ^ " << e.str()
+                                   << " mod " << m.str();
+            ASSERT_TRUE(Equals(X, c)) << a.str() << " ^ " << e.str() << " mod " << m.str();
+            if (M->Count <= 10) {
+                mpz_powm(c, a, e, m);
+                ASSERT_TRUE(Equals(X, c));
+            }
+        } else {
+            ++Overflows;
+            ASSERT_TRUE(O.Raised && O.Code == 37 && O.Kind == akOverflow)
+                << a.str() << " ^ " << e.str() << " mod " << m.str();
+        }
+        ASSERT_TRUE(Equals(E, e));
+        ASSERT_TRUE(Equals(M, m));
+    }
+    EXPECT_GT(Overflows, 50);
+}
+
+TEST_F(DiffPowers, PowModWord) {
+    for (int i = 0; i < 3000; ++i) {
+        R.Number(X, a);
+        Modulus();
+        const uint16_t W = R.Word();
+        const TOutcome O = Outcome([&] { NumPowModWord(X, W, M); });
+        if (mpz_sgn(m) == 0) {
+            ASSERT_TRUE(O.Raised && O.Code == 36 && O.Kind == akZeroDivisor);
+            continue;
+        }
+        bool Fine = true;
+        if (mpz_cmp_ui(m, 1) == 0) {
+            mpz_set_ui(c, 0);
+        } else if (W == 0) {
+            mpz_set_ui(c, 1);
+        } else {
+            mpz_set(c, a);
+            Fine = ModelPowModWord(c, W, m);
+        }
+        if (Fine) {
+            ASSERT_FALSE(O.Raised) << a.str() << " ^ " << W << " mod " << m.str();
+            ASSERT_TRUE(Equals(X, c)) << a.str() << " ^ " << W << " mod " << m.str();
+            if (M->Count <= 10) {
+                mpz_powm_ui(c, a, W, m);
+                ASSERT_TRUE(Equals(X, c));
+            }
+        } else {
+            ASSERT_TRUE(O.Raised && O.Code == 36 && O.Kind == akOverflow)
+                << a.str() << " ^ " << W << " mod " << m.str();
+        }
+        ASSERT_TRUE(Equals(M, m));
+    }
+}
+
+TEST_F(DiffPowers, PowWord) {
+    for (int i = 0; i < 10000; ++i) {
+        R.Number(X, a, R.Chance(70) ? R.Below(3) : R.Size());
+        uint16_t W = R.Word();
+        if (R.Chance(50)) {
+            W = static_cast<uint16_t>(R.Below(700));
+        }
+        const TOutcome O = Outcome([&] { NumPowWord(X, W); });
+        const size_t Bits = mpz_sgn(a) == 0 ? 0 : mpz_sizeinbase(a, 2);
+        bool Fits640 = true;
+        if (W > 0 && Bits > 1 && (Bits - 1) * W >= 640) {
+            Fits640 = false;
+        } else {
+            mpz_pow_ui(c, a, W);
+            Fits640 = Fits(c);
+        }
+        if (Fits640) {
+            ASSERT_FALSE(O.Raised) << a.str() << " ^ " << W;
+            ASSERT_TRUE(Equals(X, c)) << a.str() << " ^ " << W;
+        } else {
+            ASSERT_TRUE(O.Raised && O.Code == 35 && O.Kind == akOverflow) << a.str() << " ^ " << W;
+        }
+    }
+}
+
+TEST_F(DiffPowers, StrongTest) {
+    int Passed = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const uint32_t Size = R.Chance(70) ? 1 + R.Below(10) : 1 + R.Below(20);
+        R.Number(M, m, Size);
+        if (R.Chance(30)) {
+            mpz_nextprime(m, m);  // primes pass to every base below them
+            if (!Fits(m)) {
+                continue;
+            }
+        }
+        if (R.Chance(80)) {
+            mpz_setbit(m, 0);
+        }
+        FromMpz(M, m);
+        uint16_t Base = R.Word();
+        const TOutcome Bad = Outcome([&] { NumStrongTest(M, Base); });
+        if (mpz_cmp_ui(m, 3) < 0 || Base < 2) {
+            ASSERT_TRUE(Bad.Raised && Bad.Code == 45 && Bad.Kind == akBadArgument);
+            continue;
+        }
+        bool Got = false;
+        const TOutcome O = Outcome([&] { Got = NumStrongTest(M, Base); });
+        bool Overflow = false;
+        const bool Expected = mpz_even_p(m) ? false : ModelStrongTest(m, Base, Overflow);
+        if (Overflow) {
+            ASSERT_TRUE(O.Raised && O.Code == 45 && O.Kind == akOverflow) << m.str() << " " << Base;
+        } else {
+            ASSERT_FALSE(O.Raised) << m.str() << " " << Base;
+            ASSERT_EQ(Got, Expected) << m.str() << " base " << Base;
+            Passed += Got ? 1 : 0;
+        }
+        ASSERT_TRUE(Equals(M, m));
+    }
+    EXPECT_GT(Passed, 200);
+}
+
+}  // namespace
