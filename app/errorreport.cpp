@@ -1,0 +1,45 @@
+#include "errorreport.h"
+
+#include <new>
+
+#include "userdialogs.h"
+
+QString ErrorText(const std::exception_ptr& Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Mémoire insuffisante.");
+    } catch (const std::exception& E) {
+        return QString::fromUtf8(E.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inconnue.");
+    }
+}
+
+void ReportCurrentException(QWidget* Parent) {
+    const QString Text = ErrorText(std::current_exception());
+    // Showing the report must never raise again out of a handler.
+    try {
+        UserDialogs().ReportError(Parent, Text);
+    } catch (...) {
+    }
+}
+
+void RunCommand(QWidget* Parent, const std::function<void()>& Command) {
+    try {
+        Command();
+    } catch (...) {
+        ReportCurrentException(Parent);
+    }
+}
+
+TKvtApplication::TKvtApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+
+bool TKvtApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        ReportCurrentException(activeWindow());
+        return false;
+    }
+}

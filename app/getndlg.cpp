@@ -1,0 +1,159 @@
+#include "getndlg.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include "fonts.h"
+#include "helplink.h"
+#include "userdialogs.h"
+
+namespace {
+
+bool IsDigit(QChar C) {
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+constexpr int ClientWidth = 580;
+constexpr int ClientHeight = 93;
+
+}  // namespace
+
+TNEdit::TNEdit(QWidget* Parent) : QLineEdit(Parent) {}
+
+int TNEdit::DigitCount() const {
+    int Count = 0;
+    for (QChar C : text()) {
+        if (IsDigit(C)) {
+            ++Count;
+        }
+    }
+    return Count;
+}
+
+void TNEdit::keyPressEvent(QKeyEvent* Event) {
+    const QString Typed = Event->text();
+    // Control characters (backspace, Enter, the clipboard keys) pass.
+    if (!Typed.isEmpty() && Typed.at(0).unicode() >= 32 &&
+        !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        const QChar C = Typed.at(0);
+        const bool Refused = (C != QLatin1Char(' ') && !IsDigit(C)) ||
+                             (IsDigit(C) && DigitCount() >= TGetNDlg::MaxDigits);
+        if (Refused) {
+            UserDialogs().Beep();
+            Event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+TGetNDlg::TGetNDlg(QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("GetNDlg"));
+    setWindowTitle(QStringLiteral("Saisie de N"));
+    setFont(SansSerifFont(11, true));
+    setFixedSize(ClientWidth, ClientHeight);
+    setModal(true);
+
+    FBevel = new QFrame(this);
+    FBevel->setObjectName(QStringLiteral("Bevel"));
+    FBevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    FBevel->setGeometry(8, 8, 564, 41);
+
+    FNEdit = new TNEdit(this);
+    FNEdit->setObjectName(QStringLiteral("NEdit"));
+    QFont EditFont = CourierNewFont(13);
+    EditFont.setCapitalization(QFont::AllUppercase);
+    FNEdit->setFont(EditFont);
+    FNEdit->setGeometry(16, 16, 548, 24);
+    FNEdit->setText(
+        QStringLiteral("00 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000 000"));
+    connect(FNEdit, &QLineEdit::textChanged, this, &TGetNDlg::NEditChange);
+
+    FOKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
+                             this);
+    FOKBtn->setObjectName(QStringLiteral("OKBtn"));
+    FOKBtn->setDefault(true);
+    FOKBtn->setAutoDefault(true);
+    connect(FOKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    FCancelBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                 QStringLiteral("Annuler"), this);
+    FCancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    FCancelBtn->setAutoDefault(false);
+    connect(FCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    FHelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton),
+                               QStringLiteral("&Aide"), this);
+    FHelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    FHelpBtn->setAutoDefault(false);
+    connect(FHelpBtn, &QPushButton::clicked, this, &TGetNDlg::HelpBtnClick);
+
+    // Three buttons of 75 by 25 pixels, right-aligned under the bevel.
+    constexpr int ButtonWidth = 75;
+    constexpr int ButtonHeight = 25;
+    constexpr int Gap = 6;
+    const int Top = 8 + 41 + 10;
+    int Left = 8 + 564 - 3 * ButtonWidth - 2 * Gap;
+    for (QPushButton* Button : {FOKBtn, FCancelBtn, FHelpBtn}) {
+        Button->setGeometry(Left, Top, ButtonWidth, ButtonHeight);
+        Left += ButtonWidth + Gap;
+    }
+    setTabOrder(FNEdit, FOKBtn);
+    setTabOrder(FOKBtn, FCancelBtn);
+    setTabOrder(FCancelBtn, FHelpBtn);
+}
+
+QString TGetNDlg::CleanEntry(const QString& Text) {
+    QString Result;
+    int Digits = 0;
+    for (QChar C : Text.left(255)) {
+        if (IsDigit(C)) {
+            Result += C;
+            if (++Digits == MaxDigits) {
+                break;
+            }
+        } else if (C == QLatin1Char(' ') && !Result.isEmpty()) {
+            Result += C;
+        }
+    }
+    return Result;
+}
+
+void TGetNDlg::NEditChange() {
+    const QString Text = FNEdit->text();
+    const QString Clean = CleanEntry(Text);
+    if (Clean != Text) {
+        FNEdit->setText(Clean);
+    }
+}
+
+void TGetNDlg::HelpBtnClick() {
+    OpenHelpContext(HelpContext, this);
+}
+
+void TGetNDlg::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    // Centred on the screen, not on the main window.
+    if (const QScreen* Screen = screen()) {
+        QRect Frame = frameGeometry();
+        Frame.moveCenter(Screen->availableGeometry().center());
+        move(Frame.topLeft());
+    }
+    // On activation the field takes the focus and selects its whole text.
+    FNEdit->setFocus(Qt::ActiveWindowFocusReason);
+    FNEdit->selectAll();
+}
+
+void TGetNDlg::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+        HelpBtnClick();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}

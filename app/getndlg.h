@@ -1,0 +1,53 @@
+// The number entry dialog "Saisie de N": a field that keeps to spaces and
+// at most 50 decimal digits.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+
+class QFrame;
+class QPushButton;
+
+// The entry field: refuses a typed character that is neither a space nor
+// a digit, and a typed 51st digit, with a beep.
+class TNEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TNEdit(QWidget* Parent = nullptr);
+    int DigitCount() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+};
+
+class TGetNDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int HelpContext = 10000;
+    static constexpr int MaxDigits = 50;
+
+    explicit TGetNDlg(QWidget* Parent = nullptr);
+
+    TNEdit* NEdit() const { return FNEdit; }
+    // Digits "0" to "9" in the field.
+    int DigitCount() const { return FNEdit->DigitCount(); }
+
+    // The field's text as the change handler leaves it: at most 255
+    // characters, spaces and digits only, no leading space, nothing after
+    // the 50th digit.
+    static QString CleanEntry(const QString& Text);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    void NEditChange();
+    void HelpBtnClick();
+
+    QFrame* FBevel;
+    TNEdit* FNEdit;
+    QPushButton* FOKBtn;
+    QPushButton* FCancelBtn;
+    QPushButton* FHelpBtn;
+};

@@ -1,0 +1,74 @@
+// The program KVT 50: the library first, then the application object, the
+// five windows in their order, and the event loop.
+#include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include "amv.h"
+#include "errorreport.h"
+#include "getndlg.h"
+#include "kvtutils.h"
+#include "mainform.h"
+
+#ifdef KVT_HAVE_ABOUT
+#include "aboutbox.h"
+#endif
+
+namespace {
+
+// The library's fatal message, shown before it ends the program.
+void ShowFatalMessage(const std::string& Text) {
+    QMessageBox Box(QMessageBox::Warning, QStringLiteral("Unité Amv"), QString::fromStdString(Text),
+                    QMessageBox::NoButton);
+    Box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    Box.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TKvtApplication App(argc, argv);
+
+    AmvSetPointerPositionSource([] {
+        const QPoint Position = QCursor::pos();
+        return TPointerPosition{Position.x(), Position.y()};
+    });
+    AmvSetFatalHandler(ShowFatalMessage);
+    AmvInit();
+
+    SetCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                   [] { QApplication::restoreOverrideCursor(); });
+
+    App.setApplicationName(QStringLiteral("KVT"));
+    App.setApplicationDisplayName(QStringLiteral("KVT 50 - Factorisation d'entiers"));
+    // The toolkit's own dialogs (files, printing) speak French where its
+    // translations are installed.
+    QTranslator Translator;
+    if (Translator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        App.installTranslator(&Translator);
+    }
+
+    TMainForm MainForm;
+    QObject::connect(&MainForm, &TMainForm::Closed, &App, &QApplication::quit);
+
+    // ---- The engine windows: TRhoForm, then TQSForm, each with the main
+    // ---- window as parent, then MainForm.SetEngines(Rho, QS).
+    TFactorEngine* RhoEngine = nullptr;
+    TFactorEngine* QSEngine = nullptr;
+    MainForm.SetEngines(RhoEngine, QSEngine);
+    // ---- End of the engine windows.
+
+#ifdef KVT_HAVE_ABOUT
+    TAboutBox AboutBox(&MainForm);
+    MainForm.SetAboutBox(&AboutBox);
+#endif
+    TGetNDlg GetNDlg(&MainForm);
+    MainForm.SetEntryDialog(&GetNDlg);
+
+    MainForm.show();
+    return App.exec();
+}

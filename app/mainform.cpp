@@ -1,0 +1,678 @@
+#include "mainform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "errorreport.h"
+#include "fonts.h"
+#include "getndlg.h"
+#include "helplink.h"
+#include "kvtutils.h"
+#include "logfile.h"
+#include "printeditor.h"
+#include "speedpanel.h"
+#include "userdialogs.h"
+
+namespace {
+
+// Runs its action on every way out of a scope.
+template <class TAction>
+class TFinally {
+public:
+    explicit TFinally(TAction Action) : FAction(std::move(Action)) {}
+    ~TFinally() { FAction(); }
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+
+private:
+    TAction FAction;
+};
+
+std::string FileNameBytes(const QString& FileName) {
+    return QFile::encodeName(FileName).toStdString();
+}
+
+const char* const HelpContextProperty = "KvtHelpContext";
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* Parent)
+    : QMainWindow(Parent),
+      FRandom(static_cast<std::mt19937::result_type>(
+          std::chrono::system_clock::now().time_since_epoch().count())),
+      FMemo(new TMemo),
+      FMemoEditor(*FMemo) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral(" KVT 50 - Factorisation d'entiers"));
+
+    // The log file and the help document are found beside the program,
+    // under its own base name.
+    const QFileInfo Program(QCoreApplication::applicationFilePath());
+    FLogFileName = Program.absolutePath() + QLatin1Char('/') + Program.completeBaseName() +
+                   QStringLiteral(".LOG");
+    SetProgramHelpFile(Program.absoluteFilePath());
+
+    // Yellow hints.
+    QPalette Hints = QToolTip::palette();
+    Hints.setColor(QPalette::ToolTipBase, QColor(255, 255, 0));
+    Hints.setColor(QPalette::ToolTipText, QColor(0, 0, 0));
+    QToolTip::setPalette(Hints);
+
+    NumNew(FNValue);
+    NumSetWord(1, FNValue);
+    NumNew(FWorkValue);
+    NumNew(FFactorP);
+    NumNew(FFactorQ);
+
+    CreateActions();
+    CreateMenus();
+
+    auto* Central = new QWidget(this);
+    Central->setFont(SansSerifFont(13, true));
+    auto* Layout = new QVBoxLayout(Central);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    CreateSpeedPanel();
+    FSpeedPanel->setParent(Central);
+    Layout->addWidget(FSpeedPanel);
+
+    FMemo->setObjectName(QStringLiteral("Memo"));
+    FMemo->setParent(Central);
+    FMemo->setFont(CourierNewFont(13));
+    FMemo->installEventFilter(this);
+    Layout->addWidget(FMemo);
+    setCentralWidget(Central);
+    connect(FMemo, &TMemo::KeyDown, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TMemo::KeyUp, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TMemo::MouseDown, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TMemo::MouseUp, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TMemo::DoubleClicked, this, [this] { Command(&TMainForm::MemoDblClick); });
+    CreatePopupMenu();
+
+    auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(Help, &QShortcut::activated, this, [this] { OpenHelpContext(hcMainWindow, this); });
+
+    FB20Item->setChecked(true);
+    BaseCount = 20;
+
+    resize(435, 334);
+    UpdateCommands();
+}
+
+TMainForm::~TMainForm() {
+    NumDispose(FFactorQ);
+    NumDispose(FFactorP);
+    NumDispose(FWorkValue);
+    NumDispose(FNValue);
+}
+
+void TMainForm::SetEngines(TFactorEngine* Rho, TFactorEngine* QS) {
+    FRhoEngine = Rho;
+    FQSEngine = QS;
+}
+
+void TMainForm::SetEntryDialog(TGetNDlg* Dialog) {
+    FGetNDlg = Dialog;
+}
+
+void TMainForm::SetAboutBox(QDialog* Dialog) {
+    FAboutBox = Dialog;
+}
+
+QAction* TMainForm::NewAction(QObject* Owner, const char* Name, const QString& Caption,
+                              const QKeySequence& Shortcut, void (TMainForm::*Handler)()) {
+    auto* Action = new QAction(Caption, Owner);
+    Action->setObjectName(QString::fromLatin1(Name));
+    if (!Shortcut.isEmpty()) {
+        Action->setShortcut(Shortcut);
+    }
+    connect(Action, &QAction::triggered, this, [this, Handler] { Command(Handler); });
+    return Action;
+}
+
+void TMainForm::CreateActions() {
+    using K = QKeySequence;
+    FGetNItem = NewAction(this, "GetNItem", QStringLiteral("&Saisir nouveau N... "),
+                          K(Qt::CTRL | Qt::Key_F2), &TMainForm::GetNItemClick);
+    FLoadNItem = NewAction(this, "LoadNItem", QStringLiteral("&Charger N..."), K(Qt::Key_F2),
+                           &TMainForm::LoadNItemClick);
+    FSaveNItem = NewAction(this, "SaveNItem", QStringLiteral("&Enregistrer N..."), K(Qt::Key_F3),
+                           &TMainForm::SaveNItemClick);
+    FExitItem = NewAction(this, "ExitItem", QStringLiteral("&Quitter"), K(Qt::CTRL | Qt::Key_Q),
+                          &TMainForm::ExitItemClick);
+
+    FBaseGroup = new QActionGroup(this);
+    FBaseGroup->setExclusive(true);
+    struct TBaseItem {
+        QAction** Field;
+        const char* Name;
+        const char* Caption;
+        Qt::Key Key;
+        uint16_t Count;
+    };
+    const TBaseItem BaseItems[] = {
+        {&FB5Item, "B5Item", "  5  bases    ", Qt::Key_F5, 5},
+        {&FB10Item, "B10Item", "10  bases", Qt::Key_F6, 10},
+        {&FB20Item, "B20Item", "20  bases", Qt::Key_F7, 20},
+        {&FB50Item, "B50Item", "50  bases", Qt::Key_F8, 50},
+    };
+    for (const TBaseItem& Item : BaseItems) {
+        auto* Action = new QAction(QString::fromLatin1(Item.Caption), this);
+        Action->setObjectName(QString::fromLatin1(Item.Name));
+        Action->setShortcut(K(Qt::CTRL | Item.Key));
+        Action->setCheckable(true);
+        FBaseGroup->addAction(Action);
+        const uint16_t Count = Item.Count;
+        connect(Action, &QAction::triggered, this,
+                [this, Action, Count] { RunCommand(this, [&] { BaseItemClick(Action, Count); }); });
+        *Item.Field = Action;
+    }
+
+    FEditNItem = NewAction(this, "EditNItem", QStringLiteral("Editer &N"), K(Qt::Key_F5),
+                           &TMainForm::EditNItemClick);
+    FClearMemoItem = NewAction(this, "ClearMemoItem", QStringLiteral("&Effacer l'éditeur"),
+                               K(Qt::SHIFT | Qt::Key_Delete), &TMainForm::ClearMemoItemClick);
+    FClearSelMemoItem = NewAction(this, "ClearSelMemoItem", QStringLiteral("Effacer la &sélection"),
+                                  K(Qt::CTRL | Qt::Key_Delete), &TMainForm::ClearSelMemoItemClick);
+    FSaveMemoItem = NewAction(this, "SaveMemoItem", QStringLiteral("En&registrer l'éditeur"), K(),
+                              &TMainForm::SaveMemoItemClick);
+    FPrintItem = NewAction(this, "PrintItem", QStringLiteral("&Imprimer l'éditeur"),
+                           K(Qt::CTRL | Qt::Key_I), &TMainForm::PrintItemClick);
+    FRhoItem = NewAction(this, "RhoItem", QStringLiteral("&Rho-méthode de Pollard "),
+                         K(Qt::Key_F10), &TMainForm::RhoItemClick);
+    FQSItem = NewAction(this, "QSItem", QStringLiteral("&Crible quadratique"), K(Qt::Key_F11),
+                        &TMainForm::QSItemClick);
+    FIndexItem = NewAction(this, "IndexItem", QStringLiteral("&Sommaire de l'aide"),
+                           K(Qt::CTRL | Qt::Key_F1), &TMainForm::IndexItemClick);
+    FUseKVTItem = NewAction(this, "UseKVTItem", QStringLiteral("&Mode d'emploi"),
+                            K(Qt::SHIFT | Qt::Key_F1), &TMainForm::UseKVTItemClick);
+    FUseHelpItem = NewAction(this, "UseHelpItem", QStringLiteral("&Utiliser l'aide"), K(),
+                             &TMainForm::UseHelpItemClick);
+    FAboutItem = NewAction(this, "AboutItem", QStringLiteral("&A propos..."), K(),
+                           &TMainForm::AboutItemClick);
+
+    // The pop-up items show the shortcuts of the main menu's items, which
+    // carry them; a second owner of F10 or F11 would make both ambiguous.
+    FCopyNPMItem = NewAction(this, "CopyNPMItem", QStringLiteral("Copier la sélection dans N"), K(),
+                             &TMainForm::CopyNBtnClick);
+    FRhoPMItem = NewAction(this, "RhoPMItem", QStringLiteral("Rho-méthode de Pollard\tF10"), K(),
+                           &TMainForm::RhoItemClick);
+    FQSPMItem = NewAction(this, "QSPMItem", QStringLiteral("Crible quadratique\tF11"), K(),
+                          &TMainForm::QSItemClick);
+}
+
+void TMainForm::CreateMenus() {
+    QMenuBar* Bar = menuBar();
+    Bar->setObjectName(QStringLiteral("KVTMenu"));
+    auto AddMenu = [this](QWidget* Owner, const char* Name, const QString& Caption,
+                          int HelpContext) {
+        auto* Menu = new QMenu(Caption, Owner);
+        Menu->setObjectName(QString::fromLatin1(Name));
+        Menu->setProperty(HelpContextProperty, HelpContext);
+        Menu->installEventFilter(this);
+        return Menu;
+    };
+
+    QMenu* FileMenu = AddMenu(Bar, "FileMenu", QStringLiteral("&Fichier"), hcFileMenu);
+    FileMenu->addAction(FGetNItem);
+    FileMenu->addAction(FLoadNItem);
+    FileMenu->addAction(FSaveNItem);
+    FileMenu->addSeparator();
+    FileMenu->addAction(FExitItem);
+    Bar->addMenu(FileMenu);
+
+    QMenu* EditMenu = AddMenu(Bar, "EditMenu", QStringLiteral("&Editeur"), hcEditMenu);
+    QMenu* BaseItem = AddMenu(EditMenu, "BaseItem",
+                              QStringLiteral("&Test de pseudo-primalité forte"), hcEditMenu);
+    BaseItem->addActions({FB5Item, FB10Item, FB20Item, FB50Item});
+    EditMenu->addMenu(BaseItem);
+    EditMenu->addAction(FEditNItem);
+    EditMenu->addSeparator();
+    EditMenu->addAction(FClearMemoItem);
+    EditMenu->addAction(FClearSelMemoItem);
+    EditMenu->addAction(FSaveMemoItem);
+    EditMenu->addSeparator();
+    EditMenu->addAction(FPrintItem);
+    Bar->addMenu(EditMenu);
+
+    QMenu* FactorMenu = AddMenu(Bar, "FactorMenu", QStringLiteral("Fa&ctorisation"), hcFactorMenu);
+    FactorMenu->addAction(FRhoItem);
+    FactorMenu->addAction(FQSItem);
+    Bar->addMenu(FactorMenu);
+
+    QMenu* HelpMenu = AddMenu(Bar, "HelpMenu", QStringLiteral("&Aide"), hcHelpMenu);
+    HelpMenu->addAction(FIndexItem);
+    HelpMenu->addAction(FUseKVTItem);
+    HelpMenu->addAction(FUseHelpItem);
+    HelpMenu->addSeparator();
+    HelpMenu->addAction(FAboutItem);
+    Bar->addMenu(HelpMenu);
+
+    FPopupMenu = AddMenu(this, "PopupMenu", QString(), hcPopupMenu);
+    FPopupMenu->addAction(FCopyNPMItem);
+    FPopupMenu->addSeparator();
+    FPopupMenu->addAction(FRhoPMItem);
+    FPopupMenu->addAction(FQSPMItem);
+}
+
+void TMainForm::CreateSpeedPanel() {
+    FSpeedPanel = new TSpeedPanel;
+    auto Add = [this](const char* Name, const char* Icon, const QString& Hint,
+                      void (TMainForm::*Handler)()) {
+        QToolButton* Button = FSpeedPanel->AddButton(Name, Icon, Hint);
+        connect(Button, &QToolButton::clicked, this, [this, Handler] { Command(Handler); });
+        return Button;
+    };
+    FExitBtn = Add("ExitBtn", "exit", QStringLiteral("Quitter KVT"), &TMainForm::ExitItemClick);
+    FClearMemoBtn = Add("ClearMemoBtn", "clearmemo", QStringLiteral("Effacer l'éditeur"),
+                        &TMainForm::ClearMemoItemClick);
+    FSaveMemoBtn = Add("SaveMemoBtn", "savememo", QStringLiteral("Enregistrer l'éditeur"),
+                       &TMainForm::SaveMemoItemClick);
+    FCopyNBtn = Add("CopyNBtn", "copyn", QStringLiteral("Copier la sélection dans N"),
+                    &TMainForm::CopyNBtnClick);
+    FRandBtn = Add("RandBtn", "rand", QStringLiteral("Génération aléatoire de N"),
+                   &TMainForm::RandBtnClick);
+    FRhoBtn = Add("RhoBtn", "rho", QStringLiteral("Factorisation (Rho-méthode)"),
+                  &TMainForm::RhoItemClick);
+    FQSBtn = Add("QSBtn", "qs", QStringLiteral("Factorisation (Crible quadratique)"),
+                 &TMainForm::QSItemClick);
+    FUseKVTBtn = Add("UseKVTBtn", "usekvt", QStringLiteral("Mode d'emploi de KVT"),
+                     &TMainForm::UseKVTItemClick);
+    FIndexBtn =
+        Add("IndexBtn", "index", QStringLiteral("Sommaire de l'aide"), &TMainForm::IndexItemClick);
+}
+
+void TMainForm::CreatePopupMenu() {
+    FMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FMemo, &QWidget::customContextMenuRequested, this, &TMainForm::PopupMemoMenu);
+}
+
+void TMainForm::PopupMemoMenu(const QPoint& Position) {
+    // Centred on the pointer.
+    const QPoint Global = FMemo->mapToGlobal(Position);
+    FPopupMenu->popup(Global - QPoint(FPopupMenu->sizeHint().width() / 2, 0));
+}
+
+void TMainForm::Command(void (TMainForm::*Handler)()) {
+    RunCommand(this, [this, Handler] { (this->*Handler)(); });
+}
+
+bool TMainForm::event(QEvent* Event) {
+    if (Event->type() == QEvent::WindowActivate) {
+        UpdateCommands();
+    }
+    return QMainWindow::event(Event);
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!FCentred) {
+        FCentred = true;
+        if (const QScreen* Screen = screen()) {
+            QRect Frame = frameGeometry();
+            Frame.moveCenter(Screen->availableGeometry().center());
+            move(Frame.topLeft());
+        }
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    QMainWindow::closeEvent(Event);
+    if (Event->isAccepted()) {
+        emit Closed();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FMemo && Event->type() == QEvent::ShortcutOverride) {
+        // The window's shortcuts win over the editor's own keys (Shift+Del,
+        // Ctrl+Del); an override left unaccepted goes to the shortcut.
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        const QKeySequence Pressed(Key->keyCombination());
+        for (const QAction* Action : findChildren<QAction*>()) {
+            if (!Action->shortcut().isEmpty() && Action->shortcut() == Pressed) {
+                Event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (auto* Menu = qobject_cast<QMenu*>(Watched);
+        Menu != nullptr && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F1) {
+        const int Context = Menu->property(HelpContextProperty).toInt();
+        // Close the open menus first: the help viewer takes the keyboard.
+        while (QWidget* Popup = QApplication::activePopupWidget()) {
+            Popup->close();
+        }
+        OpenHelpContext(Context, this);
+        return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TMainForm::UpdateCommands() {
+    const bool HasN = NumCompareWord(FNValue, 1) > 0;
+    for (QAction* Action : {FSaveNItem, FEditNItem, FRhoItem, FQSItem, FRhoPMItem, FQSPMItem}) {
+        Action->setEnabled(HasN);
+    }
+    FRhoBtn->setEnabled(HasN);
+    FQSBtn->setEnabled(HasN);
+
+    const bool HasSelection = FMemo->SelectionLength() > 0;
+    FClearSelMemoItem->setEnabled(HasSelection);
+    FCopyNBtn->setEnabled(HasSelection);
+    FCopyNPMItem->setEnabled(HasSelection);
+
+    const bool HasLines = FMemo->LineCount() > 0;
+    for (QAction* Action : {FClearMemoItem, FSaveMemoItem, FPrintItem}) {
+        Action->setEnabled(HasLines);
+    }
+    FClearMemoBtn->setEnabled(HasLines);
+    FSaveMemoBtn->setEnabled(HasLines);
+
+    if (isVisible()) {
+        repaint();
+    }
+}
+
+bool TMainForm::ConfirmClearEditor() {
+    if (!UserDialogs().Confirm(
+            this, QStringLiteral("L'éditeur doit être effacé pour que cette opération puisse "
+                                 "être traitée.\nEffacer l'éditeur ?"))) {
+        return false;
+    }
+    FMemo->clear();
+    UpdateCommands();
+    return true;
+}
+
+void TMainForm::SetSelectionCommandsEnabled(bool Enabled) {
+    FCopyNBtn->setEnabled(Enabled);
+    FCopyNPMItem->setEnabled(FCopyNBtn->isEnabled());
+    FClearSelMemoItem->setEnabled(FCopyNBtn->isEnabled());
+}
+
+void TMainForm::MemoSelectionEvent() {
+    SetSelectionCommandsEnabled(FMemo->SelectionLength() > 0);
+}
+
+void TMainForm::MemoDblClick() {
+    QTextCursor Cursor = FMemo->textCursor();
+    if (!Cursor.hasSelection()) {
+        return;
+    }
+    const int Start = Cursor.selectionStart();
+    const int End = Cursor.selectionEnd();
+    const int NewEnd = GrowNumberSelection(FMemo->document()->toPlainText(), Start, End);
+    if (NewEnd != End) {
+        Cursor.setPosition(Start);
+        Cursor.setPosition(NewEnd, QTextCursor::KeepAnchor);
+        FMemo->setTextCursor(Cursor);
+    }
+    MemoSelectionEvent();
+}
+
+void TMainForm::NormaliseN() {
+    if (NumIsZero(FNValue)) {
+        NumSetWord(1, FNValue);
+    }
+}
+
+// --- Commands on N ---------------------------------------------------------
+
+void TMainForm::GetNItemClick() {
+    EnterN();
+}
+
+void TMainForm::EnterN() {
+    if (FGetNDlg == nullptr) {
+        FGetNDlg = new TGetNDlg(this);
+    }
+    TFinally Done([this] {
+        NormaliseN();
+        UpdateCommands();
+    });
+    std::string Text;
+    NumToStr(FNValue, 3, Text);
+    FGetNDlg->NEdit()->setText(QString::fromStdString(Text));
+    if (UserDialogs().ExecModal(*FGetNDlg) == QDialog::Accepted) {
+        TNumberHolder Entered;
+        NumFromStr(FGetNDlg->NEdit()->text().toStdString(), Entered);
+        NumCopy(Entered, FNValue);
+        NumSetWord(0, FFactorP);
+        NumSetWord(0, FFactorQ);
+    }
+}
+
+void TMainForm::LoadNItemClick() {
+    TNumberHolder Loaded;
+    TFinally Done([this] { UpdateCommands(); });
+    const QString FileName =
+        UserDialogs().OpenFileName(this, QStringLiteral("Chargement de N"), hcOpenDialog);
+    if (FileName.isEmpty()) {
+        return;
+    }
+    NumLoadFromFile(Loaded, FileNameBytes(FileName));
+    if (NumCompareWord(Loaded, 2) <= 0 || NumDigitCount(Loaded) > 50) {
+        UserDialogs().Error(
+            this, QStringLiteral("Le fichier ne contient pas un nombre valide.\nPour être "
+                                 "valide, un nombre doit être plus grand que 2 et doit avoir "
+                                 "au maximum 50 chiffres décimaux."));
+        return;
+    }
+    NumCopy(Loaded, FNValue);
+}
+
+void TMainForm::SaveNItemClick() {
+    const QString Title = QStringLiteral("Enregistrement de N");
+    QString FileName;
+    for (;;) {
+        FileName = UserDialogs().SaveFileName(this, Title, hcSaveDialog, FileName);
+        if (FileName.isEmpty()) {
+            return;
+        }
+        if (!QFileInfo::exists(FileName) ||
+            UserDialogs().Ask(this, Title,
+                              QStringLiteral("%1 existe déjà.\nVoulez-vous le remplacer ?")
+                                  .arg(QFileInfo(FileName).fileName()))) {
+            break;
+        }
+    }
+    NumSaveToFile(FNValue, FileNameBytes(FileName));
+}
+
+void TMainForm::CopyNBtnClick() {
+    CopySelectionToN();
+}
+
+void TMainForm::CopySelectionToN() {
+    if (FMemo->SelectionLength() == 0) {
+        FCopyNBtn->setEnabled(false);
+        FCopyNPMItem->setEnabled(false);
+        return;
+    }
+    TFinally Done([this] {
+        NumSetWord(0, FWorkValue);
+        NumSetWord(0, FFactorP);
+        NumSetWord(0, FFactorQ);
+        NormaliseN();
+        UpdateCommands();
+    });
+    // Line breaks in the selection stay characters that no number holds.
+    QString Selected = FMemo->textCursor().selectedText();
+    Selected.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    Selected.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+
+    bool Valid = false;
+    try {
+        NumFromStr(Selected.toStdString(), FWorkValue);
+        Valid = NumCompareWord(FWorkValue, 1) > 0 && NumDigitCount(FWorkValue) <= 50;
+    } catch (const EAmv&) {
+        Valid = false;
+    }
+    if (!Valid) {
+        UserDialogs().Error(this, QStringLiteral("La sélection n'est pas un nombre valide."));
+        return;
+    }
+    UserDialogs().Information(this, QStringLiteral("La sélection a été copiée dans N."));
+    QTextCursor Cursor = FMemo->textCursor();
+    Cursor.clearSelection();
+    FMemo->setTextCursor(Cursor);
+    FCopyNBtn->setEnabled(false);
+    FCopyNPMItem->setEnabled(false);
+    NumCopy(FWorkValue, FNValue);
+}
+
+void TMainForm::RandBtnClick() {
+    {
+        // N is never left at 0, whatever happens on the way.
+        TFinally Done([this] {
+            NumSetWord(0, FWorkValue);
+            NormaliseN();
+        });
+        NumSetWord(0, FNValue);
+        NumSetWord(0, FWorkValue);
+        RandStir();
+        NumRandom(FNValue, 90, 0, 1);
+        const int Bits = NumBitLength(FNValue);
+        const int Extra = std::uniform_int_distribution<int>(0, 23)(FRandom);
+        NumRandomPrime(FWorkValue, static_cast<uint16_t>(166 - Bits - Extra));
+        NumMul(FNValue, FWorkValue);
+    }
+    UpdateCommands();
+    ShowN();
+}
+
+void TMainForm::EditNItemClick() {
+    ShowN();
+}
+
+void TMainForm::ShowN() {
+    if (FMemo->LineCount() > MaxEditorLines && !ConfirmClearEditor()) {
+        return;
+    }
+    TFinally Done([this] { UpdateCommands(); });
+    THourglass Hourglass;
+    FMemoEditor.AddLine("");
+    AddSeparator(FMemoEditor);
+    DescribeNumber(FNValue, "N =", FMemoEditor);
+    AddSeparator(FMemoEditor);
+}
+
+void TMainForm::BaseItemClick(QAction* Item, uint16_t Count) {
+    Item->setChecked(true);
+    BaseCount = Count;
+}
+
+// --- Commands on the editor ------------------------------------------------
+
+void TMainForm::ClearMemoItemClick() {
+    FMemo->clear();
+    UpdateCommands();
+}
+
+void TMainForm::ClearSelMemoItemClick() {
+    FMemo->DeleteSelection();
+    UpdateCommands();
+}
+
+void TMainForm::SaveMemoItemClick() {
+    SaveEditor();
+}
+
+void TMainForm::SaveEditor() {
+    if (FMemo->LineCount() == 0) {
+        return;
+    }
+    TFinally Done([this] { UpdateCommands(); });
+    std::vector<std::string> Lines;
+    for (const QString& Line : FMemo->Lines()) {
+        Lines.push_back(Line.toStdString());
+    }
+    try {
+        AppendToLogFile(FileNameBytes(FLogFileName), Lines);
+    } catch (const EInOutError& Error) {
+        UserDialogs().Error(this, QStringLiteral("L'éditeur n'a pas été enregistré dans le "
+                                                 "fichier journal.\n") +
+                                      QString::fromStdString(Error.what()));
+        return;
+    }
+    UserDialogs().Information(this, QStringLiteral("Editeur enregistré dans KVT.LOG."));
+}
+
+void TMainForm::PrintItemClick() {
+    if (FMemo->LineCount() == 0) {
+        return;
+    }
+    if (!UserDialogs().PrinterInstalled()) {
+        UserDialogs().Warning(this, QStringLiteral("Aucune imprimante n'est installée.\nLe "
+                                                   "texte peut être imprimé dans un fichier."));
+    }
+    QPrinter Printer(QPrinter::HighResolution);
+    Printer.setDocName(QStringLiteral("KVT 50"));
+    if (!UserDialogs().PrintSetup(this, Printer)) {
+        return;
+    }
+    if (!PrintLines(Printer, FMemo->Lines(), FMemo->font())) {
+        UserDialogs().Error(this, QStringLiteral("L'impression n'a pas pu être lancée."));
+    }
+}
+
+// --- Factorisation, help, exit ------------------------------------------------
+
+void TMainForm::RunFactorization(TFactorMethod Method) {
+    TFactorEngine* Engine = Method == fmRho ? FRhoEngine : FQSEngine;
+    if (Engine == nullptr) {
+        return;
+    }
+    ::RunFactorization(Method, {FNValue, FWorkValue, FFactorP, FFactorQ}, FMemoEditor, *Engine,
+                       *this);
+}
+
+void TMainForm::RhoItemClick() {
+    RunFactorization(fmRho);
+}
+
+void TMainForm::QSItemClick() {
+    RunFactorization(fmQS);
+}
+
+void TMainForm::IndexItemClick() {
+    OpenHelpContext(hcMainWindow, this);
+}
+
+void TMainForm::UseKVTItemClick() {
+    OpenHelpContext(hcUserGuide, this);
+}
+
+void TMainForm::UseHelpItemClick() {
+    OpenHelpOnHelp(this);
+}
+
+void TMainForm::AboutItemClick() {
+    if (FAboutBox != nullptr) {
+        UserDialogs().ExecModal(*FAboutBox);
+    }
+}
+
+void TMainForm::ExitItemClick() {
+    close();
+}

@@ -1,0 +1,138 @@
+#include "memo.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+bool IsDigit(QChar C) {
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
+    setReadOnly(true);
+    // Read-only, yet the keyboard selects as well as the mouse.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUndoRedoEnabled(false);
+}
+
+int TMemo::LineCount() const {
+    const QTextDocument* Doc = document();
+    int Count = Doc->blockCount();
+    if (Doc->lastBlock().length() <= 1) {  // the empty block after the last break
+        --Count;
+    }
+    return Count;
+}
+
+QStringList TMemo::Lines() const {
+    QStringList Result;
+    const int Count = LineCount();
+    QTextBlock Block = document()->firstBlock();
+    for (int I = 0; I < Count && Block.isValid(); ++I, Block = Block.next()) {
+        Result << Block.text();
+    }
+    return Result;
+}
+
+void TMemo::AddLine(const QString& Line) {
+    QTextCursor Cursor(document());
+    Cursor.movePosition(QTextCursor::End);
+    QString Text = Line;
+    // A text that lost its final break (a deleted selection) gets it back
+    // before the new line.
+    if (document()->lastBlock().length() > 1) {
+        Text.prepend(QLatin1Char('\n'));
+    }
+    Text.append(QLatin1Char('\n'));
+    Cursor.insertText(Text);
+    // The caret follows the new text, which keeps the end of the report in view.
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+}
+
+void TMemo::DeleteLastLine() {
+    const int Count = LineCount();
+    if (Count == 0) {
+        return;
+    }
+    QTextCursor Cursor(document()->findBlockByNumber(Count - 1));
+    Cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    Cursor.removeSelectedText();
+}
+
+int TMemo::SelectionLength() const {
+    const QTextCursor Cursor = textCursor();
+    return Cursor.selectionEnd() - Cursor.selectionStart();
+}
+
+void TMemo::DeleteSelection() {
+    setReadOnly(false);
+    textCursor().removeSelectedText();
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* Event) {
+    QPlainTextEdit::keyPressEvent(Event);
+    emit KeyDown();
+}
+
+void TMemo::keyReleaseEvent(QKeyEvent* Event) {
+    QPlainTextEdit::keyReleaseEvent(Event);
+    emit KeyUp();
+}
+
+void TMemo::mousePressEvent(QMouseEvent* Event) {
+    QPlainTextEdit::mousePressEvent(Event);
+    emit MouseDown();
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
+    QPlainTextEdit::mouseReleaseEvent(Event);
+    emit MouseUp();
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
+    // The edit control selects the word under the pointer first.
+    QPlainTextEdit::mouseDoubleClickEvent(Event);
+    emit DoubleClicked();
+}
+
+int GrowNumberSelection(const QString& Text, int Start, int End) {
+    if (End <= Start || Start < 0 || Start >= Text.size() || !IsDigit(Text.at(Start))) {
+        return End;
+    }
+    while (End <= Text.size()) {
+        const QChar Last = Text.at(End - 1);
+        if (Last == QLatin1Char(' ') || IsDigit(Last)) {
+            if (End == Text.size()) {
+                break;
+            }
+            ++End;
+        } else {
+            --End;
+            break;
+        }
+    }
+    return End;
+}
+
+void TMemoEditor::AddLine(const std::string& Line) {
+    FMemo.AddLine(QString::fromStdString(Line));
+}
+
+int TMemoEditor::LineCount() const {
+    return FMemo.LineCount();
+}
+
+void TMemoEditor::DeleteLastLine() {
+    FMemo.DeleteLastLine();
+}

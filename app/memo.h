@@ -1,0 +1,58 @@
+// The main window's editor: a read-only plain-text pane that the user can
+// select in, with signals after each key and mouse event so that the
+// window can follow the selection.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include "editor.h"
+
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* Parent = nullptr);
+
+    // Lines as the editor counts them: each line the program adds ends
+    // with a line break, so the text "a\n" holds one line and "" none.
+    int LineCount() const;
+    QStringList Lines() const;
+    void AddLine(const QString& Line);
+    void DeleteLastLine();
+
+    int SelectionLength() const;
+    // Deletes the selected text, lifting the read-only state meanwhile.
+    void DeleteSelection();
+
+signals:
+    void KeyDown();
+    void KeyUp();
+    void MouseDown();
+    void MouseUp();
+    void DoubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+};
+
+// The editor interface of the report over the memo (UTF-8 lines).
+class TMemoEditor : public TEditor {
+public:
+    explicit TMemoEditor(TMemo& Memo) : FMemo(Memo) {}
+    void AddLine(const std::string& Line) override;
+    int LineCount() const override;
+    void DeleteLastLine() override;
+
+private:
+    TMemo& FMemo;
+};
+
+// Grows a selection that starts on a digit over the whole grouped number:
+// returns the new end of the selection [Start, End) in Text. The selection
+// is lengthened while its last character is a space or a digit, then
+// shortened by one when it stopped on another character.
+int GrowNumberSelection(const QString& Text, int Start, int End);

@@ -1,0 +1,56 @@
+// Every question, message box and file or print dialog that the main
+// window shows goes through TUserDialogs, so that the tests can answer in
+// place of the user and nothing waits for a click.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+
+    // Question icon, caption "Confirmation", buttons "&Oui" and "&Non";
+    // true on Yes.
+    virtual bool Confirm(QWidget* Parent, const QString& Text) = 0;
+    // Question with a caption of its own (the overwrite prompt of a file
+    // dialog); true on Yes.
+    virtual bool Ask(QWidget* Parent, const QString& Caption, const QString& Text) = 0;
+    // Information icon, caption "Information", button "OK".
+    virtual void Information(QWidget* Parent, const QString& Text) = 0;
+    // Error icon, caption "Erreur", button "OK".
+    virtual void Error(QWidget* Parent, const QString& Text) = 0;
+    // Warning icon, caption "Avertissement", button "OK".
+    virtual void Warning(QWidget* Parent, const QString& Text) = 0;
+    // The standard error report: the error's text under the application's
+    // title, error icon, button "OK".
+    virtual void ReportError(QWidget* Parent, const QString& Text) = 0;
+
+    // File dialogs of N; an empty name when the user cancels.
+    virtual QString OpenFileName(QWidget* Parent, const QString& Title, int HelpContext) = 0;
+    virtual QString SaveFileName(QWidget* Parent, const QString& Title, int HelpContext,
+                                 const QString& Proposed) = 0;
+
+    // Print dialog; false when the user cancels.
+    virtual bool PrintSetup(QWidget* Parent, QPrinter& Printer) = 0;
+    // True when the system knows at least one printer.
+    virtual bool PrinterInstalled() = 0;
+
+    // Shows a dialog modally and returns its result (QDialog::Accepted or
+    // QDialog::Rejected).
+    virtual int ExecModal(QDialog& Dialog) = 0;
+
+    // The system's default beep.
+    virtual void Beep() = 0;
+};
+
+// The filter of the two file dialogs of N.
+extern const QString NFileFilter;
+
+// The dialogs in use: the standard ones unless SetUserDialogs installed
+// others. SetUserDialogs(nullptr) goes back to the standard ones.
+TUserDialogs& UserDialogs();
+void SetUserDialogs(TUserDialogs* Dialogs);
