@@ -29,6 +29,8 @@ std::string EInOutError::ReasonFor(int ErrorCode) {
         case EMFILE:
         case ENFILE:
             return "trop de fichiers ouverts";
+        case EFBIG:
+            return "fichier trop volumineux";
         case EIO:
             return "erreur matérielle de lecture ou d'écriture";
         default:

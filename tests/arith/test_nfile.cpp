@@ -1,0 +1,308 @@
+// The N file: exact bytes, round trips, damaged files and file-system
+// errors, all in a fresh folder of their own.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "amv.h"
+#include "oracle_mpz.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+TNumber NumberOf(std::vector<uint32_t> Limbs) {
+    TNumber X{};
+    X.Count = uint32_t(Limbs.size());
+    std::copy(Limbs.begin(), Limbs.end(), X.Limbs);
+    return X;
+}
+
+std::vector<uint32_t> LimbsOf(const TNumber* X) {
+    return std::vector<uint32_t>(X->Limbs, X->Limbs + X->Count);
+}
+
+class NFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AmvInit();
+        std::string Template = (fs::temp_directory_path() / "kvt-nfile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(Template.data()), nullptr);
+        FFolder = Template;
+    }
+    void TearDown() override {
+        std::error_code Ignored;
+        fs::permissions(FFolder, fs::perms::owner_all, fs::perm_options::add, Ignored);
+        fs::remove_all(FFolder, Ignored);
+    }
+
+    std::string PathOf(const std::string& Name) const { return (FFolder / Name).string(); }
+
+    Bytes ReadBytes(const std::string& Name) const {
+        std::ifstream In(PathOf(Name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(In), {});
+    }
+    void WriteBytes(const std::string& Name, const Bytes& Content) const {
+        std::ofstream Out(PathOf(Name), std::ios::binary | std::ios::trunc);
+        Out.write(reinterpret_cast<const char*>(Content.data()), std::streamsize(Content.size()));
+    }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> Names;
+        for (const auto& Entry : fs::directory_iterator(FFolder)) {
+            Names.push_back(Entry.path().filename().string());
+        }
+        std::sort(Names.begin(), Names.end());
+        return Names;
+    }
+
+    fs::path FFolder;
+};
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TEST_F(NFileTest, SavedBytesAreExact) {
+    struct Case {
+        const char* Name;
+        std::vector<uint32_t> Limbs;
+        Bytes Expected;
+    };
+    const Case Cases[] = {
+        {"zero", {}, {0x41, 0x6D, 0x76, 0x20, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"one", {1}, {0x41, 0x6D, 0x76, 0x20, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}},
+        {"12345678901234567890",
+         {0xEB1F0AD2, 0xAB54A98C},
+         {0x41, 0x6D, 0x76, 0x20, 0x02, 0x00, 0x00, 0x00, 0xD2, 0x0A,
+          0x1F, 0xEB, 0x8C, 0xA9, 0x54, 0xAB, 0x04, 0xB5, 0x00, 0x00}},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        const TNumber X = NumberOf(c.Limbs);
+        NumSaveToFile(&X, PathOf("n.Amv"));
+        EXPECT_EQ(ReadBytes("n.Amv"), c.Expected);
+
+        TNumberHolder Y;
+        NumSetWord(77, Y);
+        NumLoadFromFile(Y, PathOf("n.Amv"));
+        EXPECT_EQ(LimbsOf(Y), c.Limbs);
+    }
+}
+
+TEST_F(NFileTest, EverySizeRoundTrips) {
+    TMpzRandom Random(7);
+    TNumberHolder X, Y;
+    for (unsigned Bits = 0; Bits <= 640; Bits += 17) {
+        SCOPED_TRACE(Bits);
+        FromMpz(Bits == 0 ? TMpz().get() : Random.OfBits(Bits).get(), X);
+        NumSaveToFile(X, PathOf("round.Amv"));
+        EXPECT_EQ(ReadBytes("round.Amv").size(), 12 + 4 * size_t(X->Count));
+        NumLoadFromFile(Y, PathOf("round.Amv"));
+        EXPECT_EQ(LimbsOf(Y), LimbsOf(X));
+    }
+    const TNumber Largest = NumberOf(std::vector<uint32_t>(20, 0xFFFFFFFF));
+    NumSaveToFile(&Largest, PathOf("round.Amv"));
+    NumLoadFromFile(Y, PathOf("round.Amv"));
+    EXPECT_EQ(LimbsOf(Y), LimbsOf(&Largest));
+}
+
+TEST_F(NFileTest, SavingReplacesAnOlderFileAndLeavesNothingElse) {
+    const TNumber Big = NumberOf({1, 2, 3, 4, 5});
+    const TNumber Small = NumberOf({9});
+    NumSaveToFile(&Big, PathOf("n.Amv"));
+    NumSaveToFile(&Small, PathOf("n.Amv"));
+    EXPECT_EQ(ReadBytes("n.Amv").size(), 16u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"n.Amv"});
+}
+
+TEST_F(NFileTest, RelativeNamesAreTakenFromTheCurrentFolder) {
+    const fs::path Previous = fs::current_path();
+    fs::current_path(FFolder);
+    const TNumber X = NumberOf({42});
+    TNumberHolder Y;
+    NumSaveToFile(&X, "relative.Amv");
+    NumLoadFromFile(Y, "relative.Amv");
+    std::string Message;
+    try {
+        NumLoadFromFile(Y, "missing.Amv");
+    } catch (const EInOutError& E) {
+        Message = E.what();
+    }
+    fs::current_path(Previous);
+
+    EXPECT_EQ(LimbsOf(Y), std::vector<uint32_t>{42});
+    EXPECT_TRUE(fs::exists(FFolder / "relative.Amv"));
+    EXPECT_NE(Message.find((FFolder / "missing.Amv").string()), std::string::npos) << Message;
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files
+
+Bytes Concat(std::initializer_list<Bytes> Parts) {
+    Bytes All;
+    for (const Bytes& Part : Parts) {
+        All.insert(All.end(), Part.begin(), Part.end());
+    }
+    return All;
+}
+
+const Bytes Sig = {'A', 'm', 'v', ' '};
+// 12345678901234567890 in two limbs, and its checksum.
+const Bytes TwoLimbs = {0xD2, 0x0A, 0x1F, 0xEB, 0x8C, 0xA9, 0x54, 0xAB};
+const Bytes TwoLimbsSum = {0x04, 0xB5, 0x00, 0x00};
+
+// Checksum of limb bytes, from the last byte to the first.
+Bytes ChecksumOf(const Bytes& LimbBytes) {
+    uint32_t c = 0;
+    for (auto it = LimbBytes.rbegin(); it != LimbBytes.rend(); ++it) {
+        c ^= *it;
+        c = (c << 1) | (c >> 31);
+    }
+    return {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
+}
+
+TEST_F(NFileTest, DamagedFilesAreRefusedAndLeaveTheNumberAlone) {
+    const Bytes TopZero = {5, 0, 0, 0, 0, 0, 0, 0};
+    Bytes ChangedLimb = TwoLimbs;
+    ChangedLimb[3] ^= 0x10;
+    const Bytes TwentyOne(21 * 4, 0x11);
+    struct Case {
+        const char* Name;
+        Bytes Content;
+    };
+    const Case Cases[] = {
+        {"empty", {}},
+        {"7 bytes", {'A', 'm', 'v', ' ', 0, 0, 0}},
+        {"8 bytes", Concat({Sig, {0, 0, 0, 0}})},
+        {"11 bytes", Concat({Sig, {0, 0, 0, 0}, {0, 0, 0}})},
+        {"wrong signature", Concat({{'A', 'm', 'v', 'X'}, {0, 0, 0, 0}, {0, 0, 0, 0}})},
+        {"lower-case signature", Concat({{'a', 'm', 'v', ' '}, {0, 0, 0, 0}, {0, 0, 0, 0}})},
+        {"count 21", Concat({Sig, {21, 0, 0, 0}, TwentyOne, ChecksumOf(TwentyOne)})},
+        {"count in the high bytes", Concat({Sig, {1, 0, 0, 1}, {1, 0, 0, 0}, {2, 0, 0, 0}})},
+        {"short limbs", Concat({Sig, {2, 0, 0, 0}, {0xD2, 0x0A, 0x1F, 0xEB, 0x8C}})},
+        {"no checksum", Concat({Sig, {2, 0, 0, 0}, TwoLimbs})},
+        {"changed limb", Concat({Sig, {2, 0, 0, 0}, ChangedLimb, TwoLimbsSum})},
+        {"changed checksum", Concat({Sig, {2, 0, 0, 0}, TwoLimbs, {0x04, 0xB5, 0x00, 0x01}})},
+        {"checksum of zero not zero", Concat({Sig, {0, 0, 0, 0}, {1, 0, 0, 0}})},
+        {"top limb zero", Concat({Sig, {2, 0, 0, 0}, TopZero, ChecksumOf(TopZero)})},
+    };
+    TNumberHolder X;
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes("bad.Amv", c.Content);
+        NumSetWord(4321, X);
+        try {
+            NumLoadFromFile(X, PathOf("bad.Amv"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EAmv& E) {
+            EXPECT_EQ(E.Code, 24);
+            EXPECT_EQ(E.Kind, 6);
+            EXPECT_STREQ(E.what(), "Amv  Erreur 24-6");
+        }
+        EXPECT_EQ(LimbsOf(X), std::vector<uint32_t>{4321});
+    }
+}
+
+TEST_F(NFileTest, BytesAfterTheChecksumAreIgnored) {
+    TNumberHolder X;
+    WriteBytes("extra.Amv", Concat({Sig, {2, 0, 0, 0}, TwoLimbs, TwoLimbsSum, Bytes(200, 0xEE)}));
+    NumLoadFromFile(X, PathOf("extra.Amv"));
+    EXPECT_EQ(LimbsOf(X), (std::vector<uint32_t>{0xEB1F0AD2, 0xAB54A98C}));
+
+    WriteBytes("extra.Amv", Concat({Sig, {0, 0, 0, 0}, {0, 0, 0, 0}, {'x'}}));
+    NumLoadFromFile(X, PathOf("extra.Amv"));
+    EXPECT_TRUE(NumIsZero(X));
+}
+
+// ---------------------------------------------------------------------------
+// File-system errors
+
+void ExpectInOutError(const std::function<void()>& Action, const std::string& FileName,
+                      const std::string& Reason) {
+    try {
+        Action();
+        ADD_FAILURE() << "no error for " << FileName;
+    } catch (const EInOutError& E) {
+        const std::string Message = E.what();
+        EXPECT_EQ(E.FileName(), FileName);
+        EXPECT_NE(Message.find(FileName), std::string::npos) << Message;
+        EXPECT_NE(Message.find(Reason), std::string::npos) << Message;
+    }
+}
+
+TEST_F(NFileTest, FileSystemErrorsNameTheFileAndTheReason) {
+    TNumberHolder X;
+    NumSetWord(99, X);
+    const std::string Missing = PathOf("missing.Amv");
+    ExpectInOutError([&] { NumLoadFromFile(X, Missing); }, Missing, "introuvable");
+
+    const std::string InMissingFolder = PathOf("no-such-folder/n.Amv");
+    ExpectInOutError([&] { NumSaveToFile(X, InMissingFolder); }, InMissingFolder, "introuvable");
+
+    fs::create_directory(FFolder / "folder");
+    const std::string Folder = PathOf("folder");
+    ExpectInOutError([&] { NumLoadFromFile(X, Folder); }, Folder, "dossier");
+    ExpectInOutError([&] { NumSaveToFile(X, Folder); }, Folder, "dossier");
+    EXPECT_TRUE(fs::is_directory(FFolder / "folder"));
+
+    // A failed save leaves no temporary file behind.
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"folder"});
+    EXPECT_EQ(LimbsOf(X), std::vector<uint32_t>{99});
+}
+
+TEST_F(NFileTest, RefusedAccessKeepsTheExistingFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "access rights do not bind the superuser";
+    }
+    const TNumber Old = NumberOf({5});
+    NumSaveToFile(&Old, PathOf("kept.Amv"));
+    const Bytes Before = ReadBytes("kept.Amv");
+
+    chmod(PathOf("kept.Amv").c_str(), 0);
+    TNumberHolder X;
+    ExpectInOutError([&] { NumLoadFromFile(X, PathOf("kept.Amv")); }, PathOf("kept.Amv"),
+                     "accès refusé");
+    chmod(PathOf("kept.Amv").c_str(), 0644);
+
+    chmod(FFolder.c_str(), 0555);
+    const TNumber New = NumberOf({6, 7});
+    ExpectInOutError([&] { NumSaveToFile(&New, PathOf("kept.Amv")); }, PathOf("kept.Amv"),
+                     "accès refusé");
+    chmod(FFolder.c_str(), 0755);
+    EXPECT_EQ(ReadBytes("kept.Amv"), Before);
+}
+
+TEST_F(NFileTest, AWriteFailingHalfWayKeepsTheExistingFile) {
+    const TNumber Old = NumberOf({5});
+    NumSaveToFile(&Old, PathOf("kept.Amv"));
+    const Bytes Before = ReadBytes("kept.Amv");
+
+    // A file-size limit of 10 bytes lets the first write through in part
+    // and refuses the rest, as a full disk would.
+    struct rlimit Saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+    const auto PreviousHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit Small = Saved;
+    Small.rlim_cur = 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    const TNumber New = NumberOf({1, 2, 3, 4, 5});
+    ExpectInOutError([&] { NumSaveToFile(&New, PathOf("kept.Amv")); }, PathOf("kept.Amv"),
+                     "trop volumineux");
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    signal(SIGXFSZ, PreviousHandler);
+
+    EXPECT_EQ(ReadBytes("kept.Amv"), Before);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.Amv"});
+}
+
+}  // namespace
