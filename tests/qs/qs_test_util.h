@@ -1,0 +1,108 @@
+// Helpers of the quadratic sieve tests: GMP conversions and a fixture that
+// prepares the engine's state for one number as a run does.
+#pragma once
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "amv.h"
+#include "qsinternal.h"
+
+namespace qstest {
+
+class TMpz {
+public:
+    TMpz() { mpz_init(V); }
+    explicit TMpz(const char* Decimal) { mpz_init_set_str(V, Decimal, 10); }
+    explicit TMpz(const TNumber* X) {
+        mpz_init(V);
+        mpz_import(V, X->Count, -1, sizeof(uint32_t), 0, 0, X->Limbs);
+    }
+    ~TMpz() { mpz_clear(V); }
+    TMpz(const TMpz&) = delete;
+    TMpz& operator=(const TMpz&) = delete;
+    operator mpz_ptr() { return V; }
+    operator mpz_srcptr() const { return V; }
+    std::string str() const {
+        char* s = mpz_get_str(nullptr, 10, V);
+        std::string r(s);
+        void (*f)(void*, size_t);
+        mp_get_memory_functions(nullptr, nullptr, &f);
+        f(s, r.size() + 1);
+        return r;
+    }
+    mpz_t V;
+};
+
+inline void FromMpz(PNumber X, mpz_srcptr Value) {
+    size_t Count = 0;
+    uint32_t Buf[64] = {};
+    mpz_export(Buf, &Count, -1, sizeof(uint32_t), 0, 0, Value);
+    ASSERT_LE(Count, size_t(AmvMaxLimbs));
+    X->Count = static_cast<uint32_t>(Count);
+    for (size_t i = 0; i < Count; ++i) {
+        X->Limbs[i] = Buf[i];
+    }
+}
+
+inline std::string Dec(const TNumber* X) {
+    return TMpz(X).str();
+}
+
+// A host that keeps every text it is given.
+class TRecordingHost : public TQSHeadlessHost {
+public:
+    void ShowBaseProgress(uint32_t Value) override {
+        TQSHeadlessHost::ShowBaseProgress(Value);
+        BaseTexts.push_back(Value);
+    }
+    void StepProgress() override {
+        TQSHeadlessHost::StepProgress();
+        ++Steps;
+    }
+    void PhaseStarted(int Phase) override { Phases.push_back(Phase); }
+    void PhaseStopped(int Phase, int32_t) override { Phases.push_back(10 + Phase); }
+    std::vector<uint32_t> BaseTexts;
+    std::vector<int> Phases;
+    int Steps = 0;
+};
+
+// Engine state for N as the run prepares it before its phases: the nine
+// numbers, KN = kN, BlockPairs and HalfWidth from the bit length of N.
+class TEngineFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+    void TearDown() override { Kvtqs::FreeEngine(); }
+
+    void Prepare(const char* Decimal) {
+        using namespace Kvtqs;
+        FreeEngine();
+        AllocateNumbers();
+        TMpz n(Decimal);
+        FromMpz(KN, n);
+        Bits = static_cast<uint16_t>(NumBitLength(KN));
+        BlockPairs = QSBlockPairs(Bits);
+        HalfWidth = uint32_t(BlockPairs) * QSBlockSize;
+        FMultiplier = NumGetHalf(KN, 0) & 7;
+        NumMulWord(KN, FMultiplier);
+        Stats = TQSRunStats{};
+    }
+
+    uint16_t Bits = 0;
+    TRecordingHost Host;
+};
+
+// Q(x0 + Position) = x^2 - kN with x0 = floor(sqrt(kN)) - M, by GMP alone.
+inline void QAt(mpz_ptr Q, const TNumber* KNValue, uint32_t M, uint32_t Position) {
+    TMpz kn(KNValue), x;
+    mpz_sqrt(x, kn);
+    mpz_sub_ui(x, x, M);
+    mpz_add_ui(x, x, Position);
+    mpz_mul(Q, x, x);
+    mpz_sub(Q, Q, kn);
+}
+
+}  // namespace qstest
