@@ -2,10 +2,19 @@
 
 #include <cerrno>
 
+namespace {
+
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on chains of +.
+std::string InOutMessage(const std::string& FileName, const std::string& Reason) {
+    std::string text = "Erreur d'entrée/sortie sur le fichier ";
+    text.append(FileName).append(" : ").append(Reason).append(".");
+    return text;
+}
+
+}  // namespace
+
 EInOutError::EInOutError(const std::string& FileName, const std::string& Reason, int ErrorCode)
-    : EKvt("Erreur d'entrée/sortie sur le fichier " + FileName + " : " + Reason + "."),
-      FFileName(FileName),
-      FErrorCode(ErrorCode) {}
+    : EKvt(InOutMessage(FileName, Reason)), FFileName(FileName), FErrorCode(ErrorCode) {}
 
 std::string EInOutError::ReasonFor(int ErrorCode) {
     switch (ErrorCode) {
@@ -33,7 +42,10 @@ std::string EInOutError::ReasonFor(int ErrorCode) {
             return "fichier trop volumineux";
         case EIO:
             return "erreur matérielle de lecture ou d'écriture";
-        default:
-            return "erreur système " + std::to_string(ErrorCode);
+        default: {
+            std::string text = "erreur système ";
+            text.append(std::to_string(ErrorCode));
+            return text;
+        }
     }
 }
