@@ -1,0 +1,423 @@
+// The window's controls, its look and its handlers.
+#include "qsform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <chrono>
+#include <optional>
+
+#ifdef KVT_HAVE_HELP
+#include "helpviewer.h"
+#endif
+
+uint16_t TQSForm::LastBaseSize = 0;
+
+namespace {
+
+constexpr int HelpContext = 31000;
+
+// Delphi-era dialogs: a bold 11-pixel sans serif for the captions, the
+// figures in a 13-pixel Arial.
+QFont FormFont() {
+    QFont Font(QStringLiteral("Arial"));
+    Font.setPixelSize(11);
+    Font.setBold(true);
+    return Font;
+}
+
+QFont FigureFont(bool Bold) {
+    QFont Font(QStringLiteral("Arial"));
+    Font.setPixelSize(13);
+    Font.setBold(Bold);
+    return Font;
+}
+
+// The display boxes are disabled (they take no input), but their contents
+// keep their own colours, as a label inside a disabled box does on the
+// platform the window comes from: only the box titles turn grey.
+void KeepColourWhenDisabled(QWidget* Widget, std::optional<QColor> Text = std::nullopt) {
+    QPalette Palette = Widget->palette();
+    for (int Role = 0; Role < QPalette::NColorRoles; ++Role) {
+        const auto R = static_cast<QPalette::ColorRole>(Role);
+        Palette.setColor(QPalette::Disabled, R, Palette.color(QPalette::Active, R));
+    }
+    if (Text) {
+        Palette.setColor(QPalette::WindowText, *Text);
+    }
+    Widget->setPalette(Palette);
+}
+
+QGroupBox* MakeBox(QWidget* Parent, const QString& Title, int Left, int Top, int Width,
+                   int Height) {
+    auto* Box = new QGroupBox(Title, Parent);
+    Box->setGeometry(Left, Top, Width, Height);
+    return Box;
+}
+
+QLabel* MakeCaption(QWidget* Parent, const QString& Text, int Left, int Top, int Width) {
+    auto* Label = new QLabel(Text, Parent);
+    Label->setGeometry(Left, Top, Width, 16);
+    KeepColourWhenDisabled(Label);
+    return Label;
+}
+
+QLabel* MakeFigure(QWidget* Parent, const QString& Text, int Left, int Top, int Width) {
+    auto* Label = new QLabel(Text, Parent);
+    Label->setGeometry(Left, Top, Width, 18);
+    Label->setFont(FigureFont(false));
+    KeepColourWhenDisabled(Label, QColor(Qt::white));
+    return Label;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const QString& Caption, QStyle::StandardPixmap Glyph,
+                        int Left) {
+    auto* Button = new QPushButton(Parent->style()->standardIcon(Glyph), Caption, Parent);
+    Button->setGeometry(Left, 237, 85, 27);
+    // As on the platform the window comes from, a focused button answers
+    // Enter as well as Space.
+    Button->setAutoDefault(true);
+    return Button;
+}
+
+}  // namespace
+
+TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
+    setObjectName(QStringLiteral("QSForm"));
+    setWindowTitle(QStringLiteral("Crible quadratique"));
+    // Dialog border, a title and nothing else: no system menu, no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(280, 271);
+    setFont(FormFont());
+    // The classic dialog face, on which the white and yellow figures read.
+    QPalette Face = palette();
+    Face.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    Face.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    // Disabled captions in the classic dark grey, readable on that face.
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        Face.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
+    }
+    setPalette(Face);
+
+    PFBSBox =
+        MakeBox(this, QStringLiteral("&Dimension de la base de factorisation"), 9, 4, 262, 44);
+    PFBSCheckBox = new QCheckBox(QStringLiteral("Evaluation automatique"), PFBSBox);
+    PFBSCheckBox->setGeometry(10, 19, 160, 18);
+    PFBSCheckBox->setChecked(true);
+    PFBSLabel = new QLabel(QStringLiteral("Valeur"), PFBSBox);
+    PFBSLabel->setGeometry(172, 20, 38, 16);
+    PFBSEdit = new QLineEdit(QStringLiteral("0"), PFBSBox);
+    PFBSEdit->setGeometry(212, 17, 40, 21);
+    PFBSEdit->setMaxLength(4);
+    PFBSLabel->setBuddy(PFBSEdit);
+
+    BaseBox = MakeBox(this, QStringLiteral("Base de factorisation"), 9, 52, 190, 42);
+    BaseLabel = MakeCaption(BaseBox, QStringLiteral("Dimension"), 10, 20, 70);
+    BaseEdit = MakeFigure(BaseBox, QStringLiteral("0"), 84, 19, 96);
+
+    SieveBox = MakeBox(this, QStringLiteral("Crible"), 9, 98, 190, 42);
+    BlockLabel = MakeCaption(SieveBox, QStringLiteral("Bloc"), 10, 20, 30);
+    BlockEdit = MakeFigure(SieveBox, QStringLiteral("00000"), 42, 19, 52);
+    LineLabel = MakeCaption(SieveBox, QStringLiteral("Delta"), 100, 20, 36);
+    LineEdit = MakeFigure(SieveBox, QStringLiteral("0000"), 138, 19, 48);
+
+    GaussBox = MakeBox(this, QStringLiteral("Elimination gaussienne"), 9, 144, 190, 42);
+    ProgressBar = new QProgressBar(GaussBox);
+    ProgressBar->setGeometry(10, 20, 170, 14);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    KeepColourWhenDisabled(ProgressBar);
+
+    FactorBox = MakeBox(this, QStringLiteral("Factorisation"), 9, 190, 190, 42);
+    FactorLabel = MakeCaption(FactorBox, QStringLiteral("Essai"), 10, 20, 40);
+    FactorEdit = MakeFigure(FactorBox, QStringLiteral("20 / 20"), 52, 19, 128);
+    ResultLabel = new QLabel(QStringLiteral("Echec de la factorisation"), FactorBox);
+    ResultLabel->setGeometry(10, 19, 172, 18);
+    ResultLabel->setFont(FigureFont(true));
+    KeepColourWhenDisabled(ResultLabel, QColor(Qt::yellow));
+    ResultLabel->hide();
+
+    const int TimeLeft = 205;
+    const int TimeWidth = 66;
+    BaseTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 52, TimeWidth, 42);
+    BaseTimeLabel = MakeFigure(BaseTimeBox, QStringLiteral("..."), 10, 19, 50);
+    SieveTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 98, TimeWidth, 42);
+    SieveTimeLabel = MakeFigure(SieveTimeBox, QStringLiteral("..."), 10, 19, 50);
+    GaussTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 144, TimeWidth, 42);
+    GaussTimeLabel = MakeFigure(GaussTimeBox, QStringLiteral("..."), 10, 19, 50);
+    FactorTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 190, TimeWidth, 42);
+    FactorTimeLabel = MakeFigure(FactorTimeBox, QStringLiteral("..."), 10, 19, 50);
+    // The time labels keep the default (black) text colour of the design.
+    for (QLabel* Label : {BaseTimeLabel, SieveTimeLabel, GaussTimeLabel, FactorTimeLabel}) {
+        KeepColourWhenDisabled(Label, palette().color(QPalette::Active, QPalette::WindowText));
+    }
+
+    for (QGroupBox* Box : {BaseBox, SieveBox, GaussBox, FactorBox, BaseTimeBox, SieveTimeBox,
+                           GaussTimeBox, FactorTimeBox}) {
+        Box->setEnabled(false);
+    }
+
+    OKBtn = MakeButton(this, QStringLiteral("OK"), QStyle::SP_DialogOkButton, 9);
+    OKBtn->setDefault(true);
+    CancelBtn = MakeButton(this, QStringLiteral("Annuler"), QStyle::SP_DialogCancelButton, 98);
+    HelpBtn = MakeButton(this, QStringLiteral("&Aide"), QStyle::SP_DialogHelpButton, 187);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TQSForm::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TQSForm::CancelBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TQSForm::HelpBtnClick);
+    connect(PFBSCheckBox, &QCheckBox::clicked, this, &TQSForm::PFBSCheckBoxClick);
+
+    // Key preview: the form sees every key before its controls.
+    for (QWidget* Child : findChildren<QWidget*>()) {
+        Child->installEventFilter(this);
+    }
+
+    setTabOrder(PFBSCheckBox, PFBSEdit);
+    setTabOrder(PFBSEdit, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, HelpBtn);
+
+    FormCreate();
+}
+
+void TQSForm::FormCreate() {
+    FOKLeft = OKBtn->x();
+    FCancelLeft = CancelBtn->x();
+    const TQSSizeCoefficients Coefficients = QSSizeCoefficients();
+    FSizeA = Coefficients.FSizeA;
+    FSizeB = Coefficients.FSizeB;
+    FSizeC = Coefficients.FSizeC;
+    // The engine's state lives only inside a run (QSRun allocates and frees
+    // it), so there is nothing of it to clear here.
+    ResetDisplay();
+    PFBSCheckBoxClick();
+}
+
+int32_t TQSForm::TickCount() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TQSForm::OKBtnClick() {
+    // Clicking OK takes the focus from the size edit, so the edit's value is
+    // read first; Enter in the edit reaches OK the same way here.
+    if (!PFBSCheckBox->isChecked() && PFBSEdit->isEnabled()) {
+        PFBSEditExit();
+    }
+    FOKClicked = true;
+}
+
+void TQSForm::CancelBtnClick() {
+    FCancelClicked = true;
+}
+
+void TQSForm::HelpBtnClick() {
+#ifdef KVT_HAVE_HELP
+    ShowHelpContext(HelpContext, this);
+#endif
+}
+
+void TQSForm::PFBSCheckBoxClick() {
+    if (PFBSCheckBox->isChecked()) {
+        PFBSEdit->setText(QStringLiteral("0"));
+        FBaseSize = 0;
+        PFBSEdit->setEnabled(false);
+        PFBSEdit->hide();
+        PFBSLabel->setEnabled(false);
+        PFBSLabel->hide();
+    } else {
+        PFBSEditExit();
+        PFBSEdit->setEnabled(true);
+        PFBSEdit->show();
+        PFBSLabel->setEnabled(true);
+        PFBSLabel->show();
+    }
+    PFBSEdit->update();
+}
+
+void TQSForm::PFBSEditExit() {
+    // A signed decimal integer, kept in 16 bits: "-5" asks for 65531, which
+    // the run later brings down to the upper bound.
+    bool Valid = false;
+    const int Value = PFBSEdit->text().trimmed().toInt(&Valid, 10);
+    if (Valid) {
+        FBaseSize = static_cast<uint16_t>(Value);
+    } else {
+        FBaseSize = 0;
+        PFBSEdit->setText(QStringLiteral("0"));
+    }
+}
+
+void TQSForm::PFBSEditDblClick() {
+    PFBSEdit->setText(QString::number(LastBaseSize));
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// Keys and closing
+
+bool TQSForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) {
+        auto* Key = static_cast<QKeyEvent*>(Event);
+        if (Key->key() == Qt::Key_F4 && Key->modifiers() == Qt::AltModifier) {
+            if (Event->type() == QEvent::KeyPress) {
+                FormKeyDown(Key);
+            }
+            Event->accept();
+            return true;
+        }
+    }
+    if (Watched == PFBSEdit) {
+        if (Event->type() == QEvent::FocusOut) {
+            PFBSEditExit();
+        } else if (Event->type() == QEvent::MouseButtonDblClick) {
+            PFBSEditDblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TQSForm::FormKeyDown(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_F4 && Event->modifiers() == Qt::AltModifier) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+void TQSForm::keyPressEvent(QKeyEvent* Event) {
+    if (FormKeyDown(Event)) {
+        return;
+    }
+    // Escape belongs to the button of kind Cancel, so it cancels in the
+    // ready state only; the Abort button does not answer it.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        if (FCancelKind == TCancelKind::Cancel && CancelBtn->isVisible() &&
+            CancelBtn->isEnabled()) {
+            CancelBtn->click();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TQSForm::closeEvent(QCloseEvent* Event) {
+    if (!FCloseAllowed) {
+        // A close asked for from outside (the window manager's Alt+F4): the
+        // dialog is left through its buttons only.
+        Event->ignore();
+        QApplication::beep();
+        return;
+    }
+    FormClose();
+    Event->accept();
+}
+
+void TQSForm::FormClose() {
+    if (FMainWindow != nullptr) {
+        FMainWindow->setEnabled(true);
+    }
+    hide();
+}
+
+// ---------------------------------------------------------------------------
+// Display
+
+void TQSForm::ResetDisplay() {
+    const QString Dots = QStringLiteral("...");
+    for (QLabel* Label : {BaseEdit, BaseTimeLabel, BlockEdit, LineEdit, SieveTimeLabel,
+                          GaussTimeLabel, FactorEdit, FactorTimeLabel}) {
+        Label->setText(Dots);
+    }
+    ProgressBar->setMinimum(0);
+    ProgressBar->setValue(0);
+    ResultLabel->hide();
+    FactorLabel->show();
+    FactorEdit->show();
+}
+
+void TQSForm::SetCancelKind(TCancelKind Kind) {
+    FCancelKind = Kind;
+    if (Kind == TCancelKind::Cancel) {
+        CancelBtn->setText(QStringLiteral("Annuler"));
+        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    } else {
+        CancelBtn->setText(QStringLiteral("Abandon"));
+        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+    }
+}
+
+void TQSForm::EnableBaseSizeBox(bool Value) {
+    PFBSBox->setEnabled(Value);
+    PFBSCheckBox->setEnabled(Value);
+    PFBSLabel->setEnabled(Value);
+    PFBSEdit->setEnabled(Value);
+}
+
+void TQSForm::ShowStartButtons() {
+    FOKClicked = false;
+    FCancelClicked = false;
+    OKBtn->move(FOKLeft, OKBtn->y());
+    OKBtn->setEnabled(true);
+    OKBtn->show();
+    CancelBtn->move(FCancelLeft, CancelBtn->y());
+    SetCancelKind(TCancelKind::Cancel);
+    CancelBtn->setEnabled(true);
+    CancelBtn->show();
+    HelpBtn->setEnabled(true);
+    HelpBtn->show();
+    EnableBaseSizeBox(true);
+    OKBtn->setDefault(true);
+    OKBtn->setFocus();
+}
+
+void TQSForm::ShowRunButtons() {
+    FCancelClicked = false;
+    OKBtn->hide();
+    OKBtn->setEnabled(false);
+    CancelBtn->move(FCancelLeft, CancelBtn->y());
+    SetCancelKind(TCancelKind::Abort);
+    CancelBtn->setEnabled(true);
+    CancelBtn->show();
+    HelpBtn->hide();
+    HelpBtn->setEnabled(false);
+    EnableBaseSizeBox(false);
+    CancelBtn->setFocus();
+}
+
+void TQSForm::ShowEndButtons() {
+    FOKClicked = false;
+    CancelBtn->hide();
+    CancelBtn->setEnabled(false);
+    OKBtn->move(FCancelLeft, OKBtn->y());
+    OKBtn->setEnabled(true);
+    OKBtn->show();
+    OKBtn->setDefault(true);
+    OKBtn->setFocus();
+}
+
+QLabel* TQSForm::PhaseTimeLabel(int Phase) const {
+    switch (Phase) {
+        case 0:
+            return BaseTimeLabel;
+        case 1:
+            return SieveTimeLabel;
+        case 2:
+            return GaussTimeLabel;
+        default:
+            return FactorTimeLabel;
+    }
+}
