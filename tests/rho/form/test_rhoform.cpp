@@ -1,0 +1,253 @@
+// The rho window offscreen: the look of each state, the buttons and keys,
+// the bound kept between runs and the failure notice.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "rho/gmpnumbers.h"
+#include "rhoform.h"
+
+namespace {
+
+enum class TState { Waiting, Running, Finished };
+
+class RhoFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AmvInit();
+        Main = std::make_unique<QWidget>();
+        Main->resize(400, 300);
+        Main->show();
+        Form = new TRhoForm(Main.get());
+        Ticks = 0;
+        Form->SetTickSource([this] {
+            const uint32_t Now = 5000 + Ticks * 1999;
+            ++Ticks;
+            return Now;
+        });
+    }
+
+    // The state that the buttons show.
+    TState State() const {
+        if (Form->HelpBtn->isVisible()) {
+            return TState::Waiting;
+        }
+        return Form->OKBtn->isVisible() ? TState::Finished : TState::Running;
+    }
+
+    // Runs Action once, the first time the open window is in the state.
+    void When(TState Wanted, std::function<void()> Action) {
+        auto* Timer = new QTimer(Form);
+        Timer->setInterval(0);
+        QObject::connect(Timer, &QTimer::timeout, Form, [this, Timer, Wanted, Action] {
+            if (Form->isVisible() && State() == Wanted) {
+                Timer->stop();
+                Timer->deleteLater();
+                Action();
+            }
+        });
+        Timer->start();
+    }
+
+    void Factorize(const std::string& Value) {
+        NumFromStr(Value, N);
+        NumSetWord(0, P);
+        NumSetWord(0, Q);
+        Form->Factorize(N, P, Q, Duration);
+    }
+
+    void ExpectClosed() const {
+        EXPECT_FALSE(Form->isVisible());
+        EXPECT_TRUE(Main->isEnabled());
+    }
+
+    std::unique_ptr<QWidget> Main;
+    TRhoForm* Form = nullptr;  // owned by Main
+    uint32_t Ticks = 0;
+    TNumberHolder N;
+    TNumberHolder P;
+    TNumberHolder Q;
+    int32_t Duration = 0;
+};
+
+const std::string Example = "1000000016000000063";
+const std::string Hard =
+    Product(NextPrime("1000000000000000000000000"), NextPrime("3000000000000000000000000"));
+
+TEST_F(RhoFormTest, AsDesigned) {
+    EXPECT_EQ(Form->windowTitle(), QString::fromUtf8("Rho-méthode de Pollard"));
+    EXPECT_EQ(Form->size(), QSize(256, 135));
+    EXPECT_FALSE(Form->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(Form->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(Form->isVisible());
+    // 1024 at the first run, whatever the design marks.
+    EXPECT_TRUE(Form->L1024Btn->isChecked());
+    EXPECT_EQ(Form->BoundIndex(), 1);
+    EXPECT_EQ(Form->ResultLabel->text(), "Echec de la factorisation");
+    EXPECT_EQ(Form->BoundBox->title(), QString::fromUtf8("&Limite supérieure"));
+    EXPECT_EQ(Form->FactorTimeBox->title(), QString::fromUtf8("Durée"));
+}
+
+// A run to the bound: every state in turn, then the failure notice.
+TEST_F(RhoFormTest, StatesOfARunThatReachesTheBound) {
+    bool SawWaiting = false;
+    bool SawRunning = false;
+    bool SawFinished = false;
+    When(TState::Waiting, [&] {
+        SawWaiting = true;
+        EXPECT_FALSE(Main->isEnabled());
+        EXPECT_TRUE(Form->isEnabled());
+        EXPECT_EQ(Form->OKBtn->x(), 9);
+        EXPECT_EQ(Form->CancelBtn->x(), 90);
+        EXPECT_EQ(Form->HelpBtn->x(), 171);
+        EXPECT_TRUE(Form->OKBtn->isEnabled());
+        EXPECT_TRUE(Form->CancelBtn->isVisible());
+        EXPECT_EQ(Form->CancelBtn->text(), "Annuler");
+        EXPECT_EQ(Form->HelpBtn->text(), "&Aide");
+        EXPECT_TRUE(Form->L2048Btn->isEnabled());
+        EXPECT_TRUE(Form->ProgressBar->isVisible());
+        EXPECT_EQ(Form->ProgressBar->value(), 0);
+        EXPECT_FALSE(Form->ResultLabel->isVisible());
+        EXPECT_EQ(Form->FactorTimeLabel->text(), "...");
+        Form->OKBtn->click();
+        When(TState::Running, [&] {
+            SawRunning = true;
+            EXPECT_EQ(Form->CancelBtn->text(), "Abandon");
+            EXPECT_EQ(Form->CancelBtn->x(), 90);
+            EXPECT_TRUE(Form->CancelBtn->isEnabled());
+            EXPECT_FALSE(Form->HelpBtn->isVisible());
+            EXPECT_FALSE(Form->BoundBox->isEnabled());
+            EXPECT_FALSE(Form->L1024Btn->isEnabled());
+            EXPECT_EQ(Form->ProgressBar->maximum(), 1024);
+            EXPECT_GT(Form->ProgressBar->value(), 0);
+            EXPECT_EQ(Form->FactorTimeLabel->text(), "...");
+            // Neither Escape nor Alt+F4 stops the run.
+            QTest::keyClick(Form, Qt::Key_Escape);
+            QTest::keyClick(Form->CancelBtn, Qt::Key_F4, Qt::AltModifier);
+            When(TState::Finished, [&] {
+                SawFinished = true;
+                EXPECT_EQ(Form->OKBtn->x(), 90);
+                EXPECT_TRUE(Form->OKBtn->isEnabled());
+                EXPECT_FALSE(Form->CancelBtn->isVisible());
+                EXPECT_FALSE(Form->HelpBtn->isVisible());
+                EXPECT_FALSE(Form->BoundBox->isEnabled());
+                EXPECT_FALSE(Form->ProgressBar->isVisible());
+                EXPECT_TRUE(Form->ResultLabel->isVisible());
+                // 1999 ms shows as whole seconds.
+                EXPECT_EQ(Form->FactorTimeLabel->text(), "1 s");
+                QTest::keyClick(Form, Qt::Key_Escape);  // no Cancel button now
+                EXPECT_TRUE(Form->isVisible());
+                Form->OKBtn->click();
+            });
+        });
+    });
+    Factorize(Hard);
+    EXPECT_TRUE(SawWaiting && SawRunning && SawFinished);
+    EXPECT_TRUE(NumIsZero(P));
+    EXPECT_TRUE(NumIsZero(Q));
+    EXPECT_EQ(Duration, 1999);
+    ExpectClosed();
+}
+
+TEST_F(RhoFormTest, FactorFoundKeepsTheProgressBar) {
+    When(TState::Waiting, [&] {
+        QTest::keyClick(Form, Qt::Key_Return);  // OK is the default button
+        When(TState::Finished, [&] {
+            EXPECT_TRUE(Form->ProgressBar->isVisible());
+            EXPECT_FALSE(Form->ResultLabel->isVisible());
+            EXPECT_EQ(Form->OKBtn->x(), 90);
+            Form->OKBtn->click();
+        });
+    });
+    Factorize(Example);
+    NumMul(P, Q);
+    EXPECT_EQ(NumCompare(P, N), 0);
+    EXPECT_EQ(Duration, 1999);
+    ExpectClosed();
+}
+
+// Cancel, Escape, and the window system's close refused first.
+TEST_F(RhoFormTest, CancelBeforeTheStartLeavesEverythingUntouched) {
+    const std::function<void()> Cancels[] = {
+        [this] { Form->CancelBtn->click(); },
+        [this] { QTest::keyClick(Form, Qt::Key_Escape); },
+    };
+    for (const auto& Cancel : Cancels) {
+        When(TState::Waiting, [&] {
+            QTest::keyClick(Form->OKBtn, Qt::Key_F4, Qt::AltModifier);
+            Form->close();
+            EXPECT_TRUE(Form->isVisible());
+            Cancel();
+        });
+        Duration = 0;
+        Factorize(Example);
+        EXPECT_TRUE(NumIsZero(P));
+        EXPECT_TRUE(NumIsZero(Q));
+        EXPECT_EQ(Duration, 0);
+        EXPECT_EQ(Ticks, 0u);  // the timer never started
+        ExpectClosed();
+    }
+}
+
+TEST_F(RhoFormTest, AbortClosesAtOnceWithoutResult) {
+    bool SawFinished = false;
+    When(TState::Waiting, [&] {
+        Form->L8192Btn->click();
+        Form->OKBtn->click();
+        When(TState::Running, [&] { Form->CancelBtn->click(); });
+        When(TState::Finished, [&] { SawFinished = true; });
+    });
+    Duration = 777;
+    Factorize(Hard);
+    EXPECT_FALSE(SawFinished);
+    EXPECT_TRUE(NumIsZero(P));
+    EXPECT_TRUE(NumIsZero(Q));
+    EXPECT_EQ(Duration, 777);
+    ExpectClosed();
+}
+
+// The second run offers the bound of the first and shows the progress bar
+// again in place of the failure notice.
+TEST_F(RhoFormTest, NextRunKeepsTheBoundAndHidesTheFailureNotice) {
+    When(TState::Waiting, [&] {
+        Form->L2048Btn->click();
+        Form->OKBtn->click();
+        When(TState::Running, [&] { EXPECT_EQ(Form->ProgressBar->maximum(), 2048); });
+        When(TState::Finished, [&] { Form->OKBtn->click(); });
+    });
+    Factorize(Hard);
+    ASSERT_TRUE(NumIsZero(P));
+
+    bool Checked = false;
+    When(TState::Waiting, [&] {
+        Checked = true;
+        EXPECT_TRUE(Form->L2048Btn->isChecked());
+        EXPECT_EQ(Form->BoundIndex(), 2);
+        EXPECT_TRUE(Form->BoundBox->isEnabled());
+        EXPECT_TRUE(Form->ProgressBar->isVisible());
+        EXPECT_EQ(Form->ProgressBar->value(), 0);
+        EXPECT_FALSE(Form->ResultLabel->isVisible());
+        EXPECT_EQ(Form->FactorTimeLabel->text(), "...");
+        EXPECT_EQ(Form->OKBtn->x(), 9);
+        Form->CancelBtn->click();
+    });
+    Factorize(Example);
+    EXPECT_TRUE(Checked);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication App(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
