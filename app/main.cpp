@@ -16,6 +16,9 @@
 #ifdef KVT_HAVE_ABOUT
 #include "aboutbox.h"
 #endif
+#ifdef KVT_HAVE_RHO_FORM
+#include "rhoform.h"
+#endif
 
 namespace {
 
@@ -57,7 +60,12 @@ int main(int argc, char** argv) {
 
     // ---- The engine windows: TRhoForm, then TQSForm, each with the main
     // ---- window as parent, then MainForm.SetEngines(Rho, QS).
+#ifdef KVT_HAVE_RHO_FORM
+    TRhoForm RhoForm(&MainForm);
+    TFactorEngine* RhoEngine = &RhoForm;
+#else
     TFactorEngine* RhoEngine = nullptr;
+#endif
     TFactorEngine* QSEngine = nullptr;
     MainForm.SetEngines(RhoEngine, QSEngine);
     // ---- End of the engine windows.
