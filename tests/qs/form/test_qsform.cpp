@@ -1,0 +1,463 @@
+// The quadratic sieve window driven as a user drives it: Factorize waits in
+// its own loops, and a poll that runs whenever the window lets messages
+// through plays the user's part (clicks, keys) according to the state the
+// window is in.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "amv.h"
+#include "qsform.h"
+
+namespace {
+
+// A 25-digit semiprime and its factors, a 40-bit semiprime whose automatic
+// size (93) differs from the bounds, a 40-bit prime that no trial can split.
+constexpr const char* N25 = "7000000000402000000005031";
+constexpr const char* N25P = "1000000000039";
+constexpr const char* N25Q = "7000000000129";
+constexpr const char* N30 = "200000000000064100000000000651";
+constexpr const char* N40Bits = "1000084000243";
+constexpr const char* Prime40Bits = "549755826233";
+
+std::string ToDecimal(const TNumber* X) {
+    std::string S;
+    NumToStr(X, 0, S);
+    return S;
+}
+
+class TNum {
+public:
+    explicit TNum(const char* Text) { NumFromStr(Text, FValue); }
+    operator const TNumber*() const { return FValue.get(); }
+
+private:
+    TNumberHolder FValue;
+};
+
+// Records the phase times that the engine reports, in order, and lets a
+// test act at the points where the run lets messages through: what the
+// test posts there is delivered before the engine goes on.
+class TRecordingForm : public TQSForm {
+public:
+    using TQSForm::TQSForm;
+    void PhaseStopped(int Phase, int32_t Ms) override {
+        Stopped.emplace_back(Phase, Ms);
+        Notify();
+        TQSForm::PhaseStopped(Phase, Ms);
+    }
+    void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override {
+        Notify();
+        TQSForm::ShowSieveProgress(Blocks, Delta);
+    }
+    std::vector<std::pair<int, int32_t>> Stopped;
+    std::function<void()> OnMessagePoint;
+
+private:
+    void Notify() {
+        if (OnMessagePoint) {
+            OnMessagePoint();
+        }
+    }
+};
+
+// What a user does at a point where the window lets messages through: the
+// click is posted and arrives while the window processes its messages.
+void PostClick(QPushButton* Button) {
+    QTimer::singleShot(0, Button, [Button] { QTest::mouseClick(Button, Qt::LeftButton); });
+}
+
+enum class TState { Hidden, Ready, Running, End };
+
+TState StateOf(const TQSForm& Form) {
+    if (!Form.isVisible()) {
+        return TState::Hidden;
+    }
+    const bool OK = Form.OKBtn->isVisibleTo(&Form);
+    const bool Cancel = Form.CancelBtn->isVisibleTo(&Form);
+    if (OK && Cancel) {
+        return TState::Ready;
+    }
+    if (Cancel) {
+        return TState::Running;
+    }
+    return TState::End;
+}
+
+class QSFormTest : public ::testing::Test {
+protected:
+    // Runs Factorize on Value; Step plays the user at every poll. A run
+    // that does not end in time is ended through the buttons, so that a
+    // fault fails the test instead of hanging the suite.
+    void Run(const char* Value, const std::function<void(TState)>& Step) {
+        const TNum V(Value);
+        NumSetWord(0, P);
+        NumSetWord(0, Q);
+        Form.Stopped.clear();
+        SawEnd = false;
+        QElapsedTimer Clock;
+        Clock.start();
+        QTimer Poll;
+        Poll.setInterval(1);
+        QObject::connect(&Poll, &QTimer::timeout, [&] {
+            const TState State = StateOf(Form);
+            if (State != TState::Hidden) {
+                SawWindow = true;
+                MainDisabledWhileShown =
+                    MainDisabledWhileShown && !Main.isEnabled() && Form.isEnabled();
+            }
+            SawEnd = SawEnd || State == TState::End;
+            if (Clock.elapsed() > 20000) {
+                ADD_FAILURE() << "the run did not end";
+                (State == TState::End ? Form.OKBtn : Form.CancelBtn)->click();
+                return;
+            }
+            Step(State);
+        });
+        Poll.start();
+        Form.Factorize(V, P, Q, Duration);
+        Poll.stop();
+        Form.OnMessagePoint = nullptr;
+    }
+
+    static void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+
+    // Leaves the automatic size for the manual one and types Text.
+    void TypeSize(const QString& Text) {
+        if (Form.PFBSCheckBox->isChecked()) {
+            QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
+        }
+        Form.PFBSEdit->setText(Text);
+    }
+
+    QWidget Main;  // stands in for the main window
+    TRecordingForm Form{&Main};
+    TNumberHolder P;
+    TNumberHolder Q;
+    int32_t Duration = 0;
+    bool SawWindow = false;
+    bool SawEnd = false;
+    bool MainDisabledWhileShown = true;
+};
+
+TEST_F(QSFormTest, ValuesOutsideTheSieveRangeAreRefusedWithoutAWindow) {
+    struct Case {
+        const char* Value;
+        int Bits;
+    };
+    const Case Cases[] = {
+        {"4294967291", 32},
+        {"96714065569170333976504335728285239921434169455473", 167},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Value);
+        ASSERT_EQ(NumBitLength(TNum(C.Value)), C.Bits);
+        Duration = 777;
+        Run(C.Value, [](TState) {});
+        EXPECT_FALSE(SawWindow);
+        EXPECT_TRUE(NumIsZero(P));
+        EXPECT_TRUE(NumIsZero(Q));
+        EXPECT_EQ(Duration, 777);
+        EXPECT_TRUE(Main.isEnabled());
+    }
+}
+
+TEST_F(QSFormTest, CancelOrEscapeInTheReadyStateRunsNoPhase) {
+    TQSForm::LastBaseSize = 4321;
+    const std::vector<std::pair<const char*, std::function<void(TQSForm&)>>> Ways = {
+        {"Cancel button", [](TQSForm& F) { Click(F.CancelBtn); }},
+        {"Escape", [](TQSForm& F) { QTest::keyClick(&F, Qt::Key_Escape); }},
+        {"Escape in the size edit",
+         [](TQSForm& F) {
+             QTest::mouseClick(F.PFBSCheckBox, Qt::LeftButton);
+             QTest::keyClick(F.PFBSEdit, Qt::Key_Escape);
+         }},
+    };
+    for (const auto& [Name, Cancel] : Ways) {
+        SCOPED_TRACE(Name);
+        Duration = 0;
+        SawWindow = false;
+        Run(N25, [&, Cancel = Cancel](TState State) {
+            if (State == TState::Ready && !Form.FCancelClicked) {
+                Cancel(Form);
+            }
+        });
+        EXPECT_TRUE(SawWindow);
+        EXPECT_TRUE(MainDisabledWhileShown);
+        EXPECT_FALSE(SawEnd);
+        EXPECT_EQ(Duration, 0);
+        EXPECT_TRUE(NumIsZero(P));
+        EXPECT_TRUE(Form.Stopped.empty());
+        EXPECT_EQ(Form.BaseEdit->text(), "...");
+        EXPECT_EQ(Form.BaseTimeLabel->text(), "...");
+        EXPECT_FALSE(Form.isVisible());
+        EXPECT_TRUE(Main.isEnabled());
+        EXPECT_EQ(TQSForm::LastBaseSize, 4321);
+    }
+}
+
+TEST_F(QSFormTest, AltF4AndOutsideClosesLeaveTheReadyStateAlone) {
+    int Polls = 0;
+    bool StillReady = false;
+    Run(N25, [&](TState State) {
+        if (State != TState::Ready) {
+            return;
+        }
+        if (++Polls == 1) {
+            QTest::keyClick(&Form, Qt::Key_F4, Qt::AltModifier);
+            QTest::keyClick(Form.OKBtn, Qt::Key_F4, Qt::AltModifier);
+            Form.close();
+        } else if (!Form.FCancelClicked) {
+            StillReady = Form.isVisible() && !Form.FOKClicked;
+            Click(Form.CancelBtn);
+        }
+    });
+    EXPECT_TRUE(StillReady);
+    EXPECT_TRUE(Form.Stopped.empty());
+    EXPECT_TRUE(Main.isEnabled());
+}
+
+TEST_F(QSFormTest, FullRunFactorsTheSemiprimeAndAddsEveryPhase) {
+    struct Seen {
+        bool Ready = false;
+        bool Running = false;
+        bool End = false;
+    } Seen;
+    Run(N25, [&](TState State) {
+        if (State == TState::Ready && !Seen.Ready) {
+            Seen.Ready = true;
+            EXPECT_TRUE(Form.PFBSBox->isEnabled());
+            EXPECT_TRUE(Form.PFBSCheckBox->isChecked());
+            EXPECT_FALSE(Form.PFBSEdit->isVisibleTo(&Form));
+            EXPECT_FALSE(Form.PFBSLabel->isVisibleTo(&Form));
+            EXPECT_TRUE(Form.HelpBtn->isVisibleTo(&Form));
+            EXPECT_EQ(Form.OKBtn->x(), 9);
+            EXPECT_EQ(Form.CancelBtn->x(), 98);
+            EXPECT_EQ(Form.CancelBtn->text(), "Annuler");
+            EXPECT_EQ(Form.FactorEdit->text(), "...");
+            Click(Form.OKBtn);
+        } else if (State == TState::Running && !Seen.Running) {
+            Seen.Running = true;
+            EXPECT_EQ(Form.CancelBtn->text(), "Abandon");
+            EXPECT_EQ(Form.CancelBtn->x(), 98);
+            EXPECT_FALSE(Form.HelpBtn->isVisibleTo(&Form));
+            EXPECT_FALSE(Form.PFBSBox->isEnabled());
+        } else if (State == TState::End && !Seen.End) {
+            Seen.End = true;
+            EXPECT_EQ(Form.OKBtn->x(), 98);
+            EXPECT_FALSE(Form.ResultLabel->isVisibleTo(&Form));
+            EXPECT_TRUE(Form.FactorEdit->isVisibleTo(&Form));
+            EXPECT_TRUE(Form.FactorEdit->text().contains(" / "))
+                << Form.FactorEdit->text().toStdString();
+            EXPECT_EQ(Form.ProgressBar->value(), Form.ProgressBar->maximum());
+            for (QLabel* Label : {Form.BaseTimeLabel, Form.SieveTimeLabel, Form.GaussTimeLabel,
+                                  Form.FactorTimeLabel}) {
+                EXPECT_TRUE(Label->text().endsWith(" s")) << Label->text().toStdString();
+            }
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_TRUE(Seen.Ready && Seen.Running && Seen.End);
+    EXPECT_TRUE(MainDisabledWhileShown);
+    EXPECT_TRUE(Main.isEnabled());
+    EXPECT_FALSE(Form.isVisible());
+
+    std::vector<std::string> Factors = {ToDecimal(P), ToDecimal(Q)};
+    std::sort(Factors.begin(), Factors.end());
+    EXPECT_EQ(Factors, (std::vector<std::string>{N25P, N25Q}));
+
+    ASSERT_EQ(Form.Stopped.size(), 4u);
+    int32_t Sum = 0;
+    for (int Phase = 0; Phase < 4; ++Phase) {
+        EXPECT_EQ(Form.Stopped[Phase].first, Phase);
+        Sum += Form.Stopped[Phase].second;
+    }
+    EXPECT_EQ(Duration, Sum);
+    EXPECT_EQ(TQSForm::LastBaseSize, QSAutoBaseSize(83));
+}
+
+TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
+    TQSForm::LastBaseSize = 4321;
+    bool EscapeIgnored = false;
+    bool Posted = false;
+    Form.OnMessagePoint = [&] {
+        if (Form.FPhase == 1 && Form.Stopped.size() == 1 && !Posted) {
+            Posted = true;
+            QTimer::singleShot(0, &Form, [&] {
+                QTest::keyClick(&Form, Qt::Key_Escape);
+                EscapeIgnored = !Form.FCancelClicked;
+                QTest::mouseClick(Form.CancelBtn, Qt::LeftButton);
+            });
+        }
+    };
+    Run(N30, [&](TState State) {
+        if (State == TState::Ready && !Form.FOKClicked) {
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_TRUE(EscapeIgnored);
+    EXPECT_FALSE(SawEnd);
+    EXPECT_TRUE(NumIsZero(P));
+    ASSERT_EQ(Form.Stopped.size(), 1u);
+    EXPECT_EQ(Form.Stopped[0].first, 0);
+    EXPECT_EQ(Duration, Form.Stopped[0].second);
+    EXPECT_EQ(Form.SieveTimeLabel->text(), "...");
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_TRUE(Main.isEnabled());
+    EXPECT_EQ(TQSForm::LastBaseSize, 4321);
+}
+
+TEST_F(QSFormTest, AbortAfterTheFactorIsFoundKeepsTheFactors) {
+    Form.OnMessagePoint = [&] {
+        // The last phase's timer stop, which lets messages through.
+        if (Form.Stopped.size() == 4) {
+            PostClick(Form.CancelBtn);
+        }
+    };
+    Run(N25, [&](TState State) {
+        if (State == TState::Ready && !Form.FOKClicked) {
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_FALSE(SawEnd);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_FALSE(NumIsZero(P));
+    TNumberHolder Product;
+    NumCopy(P, Product);
+    NumMul(Product, Q);
+    EXPECT_EQ(ToDecimal(Product), N25);
+}
+
+TEST_F(QSFormTest, SizeEditIsReadAsASigned16BitInteger) {
+    struct Case {
+        const char* Text;
+        uint16_t Size;
+        const char* Shown;
+    };
+    const Case Cases[] = {
+        {"50", 50, "50"}, {"9999", 9999, "9999"}, {"-5", 65531, "-5"},     {"", 0, "0"},
+        {"abc", 0, "0"},  {"12a", 0, "0"},        {"-999", 64537, "-999"},
+    };
+    TypeSize("0");
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        Form.PFBSEdit->setText(C.Text);
+        Form.PFBSEditExit();
+        EXPECT_EQ(Form.FBaseSize, C.Size);
+        EXPECT_EQ(Form.PFBSEdit->text(), C.Shown);
+    }
+}
+
+TEST_F(QSFormTest, ManualSizeIsSettledWhenTheRunStarts) {
+    struct Case {
+        const char* Name;
+        QString Text;
+        bool CheckAgain;
+        uint16_t Asked;
+    };
+    const uint16_t Automatic = QSAutoBaseSize(40);
+    ASSERT_EQ(Automatic, 93);
+    const Case Cases[] = {
+        {"below the bound", "50", false, 70},      {"above the bound", "9999", false, 3400},
+        {"negative", "-5", false, 3400},           {"empty", "", false, Automatic},
+        {"not a number", "abc", false, Automatic}, {"box checked again", "50", true, Automatic},
+        {"in range", "120", false, 120},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Run(N40Bits, [&](TState State) {
+            if (State == TState::Ready && !Form.FOKClicked) {
+                TypeSize(C.Text);
+                if (C.CheckAgain) {
+                    QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
+                    EXPECT_FALSE(Form.PFBSEdit->isVisibleTo(&Form));
+                }
+                Click(Form.OKBtn);
+            } else if (State == TState::End) {
+                Click(Form.OKBtn);
+            }
+        });
+        EXPECT_TRUE(SawEnd);
+        EXPECT_EQ(TQSForm::LastBaseSize, C.Asked);
+    }
+}
+
+TEST_F(QSFormTest, DoubleClickShowsTheSizeOfTheLastCompletedRun) {
+    TQSForm::LastBaseSize = 0;
+    QString Before;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FOKClicked) {
+            TypeSize("7");
+            QTest::mouseDClick(Form.PFBSEdit, Qt::LeftButton);
+            Before = Form.PFBSEdit->text();
+            Form.PFBSEdit->setText("1200");
+            Click(Form.OKBtn);
+        } else if (State == TState::End) {
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_EQ(Before, "0");
+    EXPECT_EQ(TQSForm::LastBaseSize, 1200);
+
+    QString After;
+    uint16_t SizeAfterDoubleClick = 1;
+    bool CheckedAtStart = false;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FCancelClicked) {
+            CheckedAtStart = Form.PFBSCheckBox->isChecked();
+            TypeSize("0");
+            QTest::mouseDClick(Form.PFBSEdit, Qt::LeftButton);
+            After = Form.PFBSEdit->text();
+            SizeAfterDoubleClick = Form.FBaseSize;
+            Click(Form.CancelBtn);
+        }
+    });
+    EXPECT_TRUE(CheckedAtStart);
+    EXPECT_EQ(After, "1200");
+    EXPECT_EQ(SizeAfterDoubleClick, 0);  // taken only when the edit is left
+    EXPECT_EQ(TQSForm::LastBaseSize, 1200);
+}
+
+TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
+    bool NoticeShown = false;
+    Run(Prime40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FOKClicked) {
+            Click(Form.OKBtn);
+        } else if (State == TState::End && !Form.FOKClicked) {
+            NoticeShown = Form.ResultLabel->isVisibleTo(&Form) &&
+                          Form.ResultLabel->text() == "Echec de la factorisation" &&
+                          !Form.FactorEdit->isVisibleTo(&Form) &&
+                          !Form.FactorLabel->isVisibleTo(&Form);
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_TRUE(NoticeShown);
+    EXPECT_TRUE(NumIsZero(P));
+    EXPECT_TRUE(NumIsZero(Q));
+    EXPECT_EQ(Form.Stopped.size(), 4u);
+
+    bool NoticeGone = false;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FCancelClicked) {
+            NoticeGone = !Form.ResultLabel->isVisibleTo(&Form) &&
+                         Form.FactorEdit->isVisibleTo(&Form) && Form.FactorEdit->text() == "...";
+            Click(Form.CancelBtn);
+        }
+    });
+    EXPECT_TRUE(NoticeGone);
+}
+
+}  // namespace
