@@ -19,6 +19,9 @@
 #ifdef KVT_HAVE_RHO_FORM
 #include "rhoform.h"
 #endif
+#ifdef KVT_HAVE_QS_FORM
+#include "qsform.h"
+#endif
 
 namespace {
 
@@ -66,7 +69,12 @@ int main(int argc, char** argv) {
 #else
     TFactorEngine* RhoEngine = nullptr;
 #endif
+#ifdef KVT_HAVE_QS_FORM
+    TQSForm QSForm(&MainForm);
+    TFactorEngine* QSEngine = &QSForm;
+#else
     TFactorEngine* QSEngine = nullptr;
+#endif
     MainForm.SetEngines(RhoEngine, QSEngine);
     // ---- End of the engine windows.
 
