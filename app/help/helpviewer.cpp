@@ -1,0 +1,89 @@
+#include "helpviewer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "helpdocument.h"
+#include "helpwindow.h"
+
+namespace {
+
+QString GHelpFile;
+QPointer<THelpWindow> GHelpWindow;
+
+void ShowErrorBox(QWidget* Parent, const QString& Text) {
+    QMessageBox Box(QMessageBox::Critical, "Erreur", Text, QMessageBox::NoButton, Parent);
+    Box.addButton("OK", QMessageBox::AcceptRole);
+    Box.exec();
+}
+
+THelpErrorReporter GReporter = ShowErrorBox;
+
+// The viewer lives once for the program. While a modal dialog is up it
+// becomes that dialog's child window, since a modal dialog blocks every
+// window that is not its own; otherwise it stands on its own.
+THelpWindow* Viewer() {
+    QWidget* Owner = QApplication::activeModalWidget();
+    if (GHelpWindow.isNull()) {
+        GHelpWindow = new THelpWindow(Owner);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, GHelpWindow.data(),
+                         &QObject::deleteLater);
+    } else if (GHelpWindow->parentWidget() != Owner) {
+        GHelpWindow->setParent(Owner, GHelpWindow->windowFlags());
+    }
+    return GHelpWindow.data();
+}
+
+void OpenTopic(const QString& Id, QWidget* Parent) {
+    THelpDocument Document;
+    QString Error;
+    if (!Document.Load(HelpFile(), Error)) {
+        GReporter(Parent, Error);
+        return;
+    }
+    THelpWindow* Window = Viewer();
+    Window->Open(Document, Id);
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+}
+
+}  // namespace
+
+QString HelpFileForProgram(const QString& ProgramPath) {
+    const qsizetype NameStart = ProgramPath.lastIndexOf('/') + 1;
+    qsizetype Dot = ProgramPath.lastIndexOf('.');
+    if (Dot <= NameStart) {
+        Dot = ProgramPath.size();  // no extension (a leading dot names a hidden file)
+    }
+    return ProgramPath.left(Dot) + ".html";
+}
+
+void SetHelpFile(const QString& Path) {
+    GHelpFile = Path;
+}
+
+QString HelpFile() {
+    if (GHelpFile.isEmpty() && QCoreApplication::instance() != nullptr) {
+        return HelpFileForProgram(QCoreApplication::applicationFilePath());
+    }
+    return GHelpFile;
+}
+
+void ShowHelpContext(int Context, QWidget* Parent) {
+    OpenTopic(HelpTopicId(Context), Parent);
+}
+
+void ShowHelpOnHelp(QWidget* Parent) {
+    OpenTopic(HelpOnHelpTopicId, Parent);
+}
+
+THelpWindow* CurrentHelpWindow() {
+    return GHelpWindow.data();
+}
+
+void SetHelpErrorReporter(THelpErrorReporter Reporter) {
+    GReporter = Reporter ? std::move(Reporter) : THelpErrorReporter(ShowErrorBox);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <set>
+
+#include "toolicons.h"
+
+namespace {
+
+const char* const Names[] = {"exit", "clearmemo", "savememo", "copyn", "rand",
+                             "rho",  "qs",        "usekvt",   "index"};
+
+QImage Picture(const QIcon& Icon, QIcon::Mode Mode) {
+    return Icon.pixmap(20, 20, Mode).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool HasInk(const QImage& Image) {
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        for (int X = 0; X < Image.width(); ++X) {
+            if (qAlpha(Image.pixel(X, Y)) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class ToolIconTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ToolIconTest, HasANormalAndADistinctDisabledPicture) {
+    const QIcon Icon = ToolIcon(GetParam());
+    ASSERT_FALSE(Icon.isNull());
+    const QImage Normal = Picture(Icon, QIcon::Normal);
+    const QImage Disabled = Picture(Icon, QIcon::Disabled);
+    EXPECT_EQ(Normal.size(), QSize(20, 20));
+    EXPECT_TRUE(HasInk(Normal));
+    EXPECT_TRUE(HasInk(Disabled));
+    EXPECT_NE(Normal, Disabled);
+}
+
+TEST_P(ToolIconTest, DisabledPictureIsGrey) {
+    const QImage Disabled = Picture(ToolIcon(GetParam()), QIcon::Disabled);
+    for (int Y = 0; Y < Disabled.height(); ++Y) {
+        for (int X = 0; X < Disabled.width(); ++X) {
+            const QRgb Pixel = Disabled.pixel(X, Y);
+            if (qAlpha(Pixel) == 255) {
+                EXPECT_TRUE(qRed(Pixel) == qGreen(Pixel) && qGreen(Pixel) == qBlue(Pixel))
+                    << "colour at " << X << "," << Y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolIconTest, testing::ValuesIn(Names));
+
+TEST(ToolIcons, EveryButtonHasItsOwnPicture) {
+    std::set<QByteArray> Seen;
+    for (const char* Name : Names) {
+        const QImage Image = Picture(ToolIcon(Name), QIcon::Normal);
+        const QByteArray Bytes(reinterpret_cast<const char*>(Image.constBits()),
+                               Image.sizeInBytes());
+        EXPECT_TRUE(Seen.insert(Bytes).second) << Name << " looks like another picture";
+    }
+}
+
+TEST(ToolIcons, UnknownNamesGiveNoPicture) {
+    EXPECT_TRUE(ToolIcon("").isNull());
+    EXPECT_TRUE(ToolIcon("Exit").isNull());
+    EXPECT_TRUE(ToolIcon(nullptr).isNull());
+}
+
+}  // namespace
