@@ -2,11 +2,130 @@
 //
 // Failures of the inner operations come back under the caller's own code
 // with the inner kind, so that an overflow in NumPowMod reads 37-1.
+#include <bit>
+#include <cstring>
+
 #include "amv_internal.h"
+#include "amv_montgomery.h"
 
 using namespace amv_detail;
 
 namespace {
+
+// Odd moduli of up to 10 limbs go through Montgomery form: no step of the
+// long-division path can overflow for them, so both give the same values.
+bool MontgomeryFits(const TNumber* M) {
+    return M->Count <= 2 * MontMaxLimbs && NumIsOdd(M);
+}
+
+int MontgomeryLimbs(const TNumber* M) {
+    return static_cast<int>((M->Count + 1) / 2);
+}
+
+inline bool BitOf(const TNumber* E, int i) {
+    return ((E->Limbs[i / 32] >> (i % 32)) & 1) != 0;
+}
+
+// A := X·R mod M for X < M, with R = 2^(64·N).
+template <int N>
+void ToMont(const TNumber* X, const TNumber* M, uint64_t* A) {
+    TNumber T;
+    NumCopy(X, &T);
+    NumShl(&T, 64 * N);
+    NumMod(&T, M);
+    PackLimbs(&T, A, N);
+}
+
+// X := X^E mod M for 2 <= X < M and E >= 2.
+template <int N>
+void PowModMont(PNumber X, const TNumber* E, const TNumber* M) {
+    const TMontgomery<N> Mt(M);
+    uint64_t Base[N];
+    uint64_t Acc[N];
+    ToMont<N>(X, M, Base);
+    std::memcpy(Acc, Base, sizeof Acc);
+    for (int i = NumBitLength(E) - 2; i >= 0; --i) {
+        Mt.Sqr(Acc, Acc);
+        if (BitOf(E, i)) {
+            Mt.Mul(Acc, Acc, Base);
+        }
+    }
+    Mt.FromMont(Acc, Acc);
+    UnpackLimbs(Acc, N, X);
+}
+
+template <int N>
+void PowModWordMont(PNumber X, uint16_t E, const TNumber* M) {
+    const TMontgomery<N> Mt(M);
+    uint64_t Base[N];
+    uint64_t Acc[N];
+    ToMont<N>(X, M, Base);
+    std::memcpy(Acc, Base, sizeof Acc);
+    for (int i = 14 - std::countl_zero(E); i >= 0; --i) {
+        Mt.Sqr(Acc, Acc);
+        if (((E >> i) & 1) != 0) {
+            Mt.Mul(Acc, Acc, Base);
+        }
+    }
+    Mt.FromMont(Acc, Acc);
+    UnpackLimbs(Acc, N, X);
+}
+
+template <int N>
+bool Equal(const uint64_t* A, const uint64_t* B) {
+    return std::memcmp(A, B, N * sizeof(uint64_t)) == 0;
+}
+
+// The strong test of odd N >= 3 of up to 10 limbs to Base.
+template <int N>
+bool StrongTestMont(const TNumber* Odd, uint16_t Base) {
+    const TMontgomery<N> Mt(Odd);
+    TNumber D;
+    NumCopy(Odd, &D);
+    NumDec(&D);
+    const uint16_t s = NumLowBit(&D);
+    NumShr(&D, s);
+    TNumber T;
+    uint64_t One[N];
+    uint64_t MinusOne[N];
+    uint64_t B[N];
+    NumSetWord(1, &T);
+    NumShl(&T, 64 * N);
+    NumMod(&T, Odd);
+    PackLimbs(&T, One, N);
+    uint64_t Borrow = 0;
+    for (int j = 0; j < N; ++j) {
+        const u128 Diff = static_cast<u128>(Mt.Modulus()[j]) - One[j] - Borrow;
+        MinusOne[j] = static_cast<uint64_t>(Diff);
+        Borrow = static_cast<uint64_t>(Diff >> 64) & 1;
+    }
+    NumSetWord(Base, &T);
+    NumShl(&T, 64 * N);
+    NumMod(&T, Odd);
+    PackLimbs(&T, B, N);
+
+    uint64_t X[N];
+    std::memcpy(X, B, sizeof X);
+    for (int i = NumBitLength(&D) - 2; i >= 0; --i) {
+        Mt.Sqr(X, X);
+        if (BitOf(&D, i)) {
+            Mt.Mul(X, X, B);
+        }
+    }
+    if (Equal<N>(X, One) || Equal<N>(X, MinusOne)) {
+        return true;
+    }
+    for (uint16_t i = 1; i < s; ++i) {
+        Mt.Sqr(X, X);
+        if (Equal<N>(X, MinusOne)) {
+            return true;
+        }
+        if (Equal<N>(X, One)) {
+            return false;
+        }
+    }
+    return false;
+}
 
 // X := X·Y mod M and X := X² mod M.
 inline void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
@@ -28,6 +147,20 @@ void PowModPlain(PNumber X, const TNumber* E, const TNumber* M) {
     if (b < 2) {
         return;
     }
+    if (MontgomeryFits(M)) {
+        switch (MontgomeryLimbs(M)) {
+            case 1:
+                return PowModMont<1>(X, E, M);
+            case 2:
+                return PowModMont<2>(X, E, M);
+            case 3:
+                return PowModMont<3>(X, E, M);
+            case 4:
+                return PowModMont<4>(X, E, M);
+            default:
+                return PowModMont<5>(X, E, M);
+        }
+    }
     NumCopy(X, Work4);
     for (int i = b - 2; i >= 0; --i) {
         SqrMod(X, M);
@@ -41,6 +174,20 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
     NumMod(X, M);
     if (NumCompareWord(X, 2) < 0) {
         return;
+    }
+    if (MontgomeryFits(M)) {
+        switch (MontgomeryLimbs(M)) {
+            case 1:
+                return PowModWordMont<1>(X, E, M);
+            case 2:
+                return PowModWordMont<2>(X, E, M);
+            case 3:
+                return PowModWordMont<3>(X, E, M);
+            case 4:
+                return PowModWordMont<4>(X, E, M);
+            default:
+                return PowModWordMont<5>(X, E, M);
+        }
     }
     NumCopy(X, Work4);
     NumSetWord(1, X);
@@ -57,6 +204,20 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
 }
 
 bool StrongTestPlain(const TNumber* N, uint16_t Base) {
+    if (MontgomeryFits(N)) {
+        switch (MontgomeryLimbs(N)) {
+            case 1:
+                return StrongTestMont<1>(N, Base);
+            case 2:
+                return StrongTestMont<2>(N, Base);
+            case 3:
+                return StrongTestMont<3>(N, Base);
+            case 4:
+                return StrongTestMont<4>(N, Base);
+            default:
+                return StrongTestMont<5>(N, Base);
+        }
+    }
     NumCopy(N, Work3);
     NumDec(Work3);
     NumCopy(Work3, Work5);

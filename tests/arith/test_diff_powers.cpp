@@ -165,3 +165,43 @@ TEST_F(DiffPowers, StrongTest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moduli just below a power of 2^32 make the Montgomery sums carry out of
+// their top limb; bases and exponents near their limits.
+TEST(DiffPowersNearLimits, ModuliJustBelowALimbBoundary) {
+    for (uint32_t Limbs = 1; Limbs <= 12; ++Limbs) {
+        for (const unsigned long Gap : {1ul, 3ul, 5ul, 0x7FFFFFFFul, 0xFFFFFFFFul}) {
+            TMpz m, a, e, c;
+            mpz_setbit(m, 32 * Limbs);
+            mpz_sub_ui(m, m, Gap);
+            TNum M(m.get()), X, E;
+            for (const unsigned long Less : {1ul, 2ul, 3ul}) {
+                mpz_sub_ui(a, m, Less);
+                mpz_sub_ui(e, m, 1);
+                FromMpz(X, a);
+                FromMpz(E, e);
+                const TOutcome O = Outcome([&] { NumPowMod(X, E, M); });
+                if (Limbs > 10) {
+                    EXPECT_TRUE(O.Raised && O.Code == 37 && O.Kind == akOverflow);
+                    continue;
+                }
+                ASSERT_FALSE(O.Raised);
+                mpz_powm(c, a, e, m);
+                EXPECT_TRUE(Equals(X, c)) << m.str() << " base " << a.str();
+                FromMpz(X, a);
+                NumPowModWord(X, 0xFFFF, M);
+                mpz_powm_ui(c, a, 0xFFFF, m);
+                EXPECT_TRUE(Equals(X, c)) << m.str() << " base " << a.str();
+            }
+            if (Limbs <= 10 && mpz_cmp_ui(m, 3) >= 0) {
+                bool Overflow = false;
+                const bool Expected = mpz_even_p(m) ? false : ModelStrongTest(m, 65521, Overflow);
+                EXPECT_EQ(NumStrongTest(M, 65521), Expected) << m.str();
+            }
+        }
+    }
+}
+
+}  // namespace
