@@ -1,0 +1,112 @@
+// The quadratic sieve from the main window: F11 runs the factorisation
+// through the sieve window, and the report lands in the editor.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "amv.h"
+#include "mainform.h"
+#include "memo.h"
+#include "qsform.h"
+
+namespace {
+
+const QString Separator = QStringLiteral(" ") + QString(75, QLatin1Char('='));
+const QString DurationPrefix = QStringLiteral(" Durée de la factorisation : ");
+
+class QSMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form.SetEngines(nullptr, &QSForm);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Form.activateWindow();
+        Form.Memo()->setFocus();
+    }
+
+    // Presses F11 with N set to Decimal; the user clicks OK in the sieve
+    // window's ready and end states.
+    void PressF11(const char* Decimal) {
+        NumFromStr(Decimal, Form.NValue());
+        Form.UpdateCommands();
+        QTimer Poll;
+        Poll.setInterval(1);
+        QObject::connect(&Poll, &QTimer::timeout, [&] {
+            if (!QSForm.isVisible()) {
+                return;
+            }
+            SawWindow = true;
+            MainDisabled = MainDisabled && !Form.isEnabled();
+            if (QSForm.OKBtn->isVisible() && !QSForm.FOKClicked) {
+                QTest::mouseClick(QSForm.OKBtn, Qt::LeftButton);
+            }
+        });
+        Poll.start();
+        QTest::keyClick(Form.Memo(), Qt::Key_F11);
+        Poll.stop();
+    }
+
+    // The editor's lines with the duration replaced by a mark, once its
+    // form has been checked.
+    QStringList MaskedLines() {
+        QStringList Lines = Form.Memo()->Lines();
+        static const QRegularExpression Duration(QStringLiteral("^(\\d+ s|\\d+ mn \\d\\d s)$"));
+        for (QString& Line : Lines) {
+            if (Line.startsWith(DurationPrefix)) {
+                EXPECT_TRUE(Duration.match(Line.mid(DurationPrefix.size())).hasMatch())
+                    << Line.toStdString();
+                Line = DurationPrefix + QStringLiteral("<durée>");
+            }
+        }
+        return Lines;
+    }
+
+    TMainForm Form;
+    TQSForm QSForm{&Form};
+    bool SawWindow = false;
+    bool MainDisabled = true;
+};
+
+TEST_F(QSMainWindowTest, F11FactorsA25DigitSemiprimeIntoTheEditor) {
+    PressF11("7000000000402000000005031");
+    const QStringList Expected = {
+        QString(),
+        Separator,
+        QStringLiteral(" FACTORISATION (Crible quadratique)"),
+        QString(),
+        QStringLiteral(" N = 7 000 000 000 402 000 000 005 031"),
+        QStringLiteral(" 25 chiffres - Composé"),
+        QString(),
+        QStringLiteral(" N = P x Q"),
+        QStringLiteral(" ~~~~~~~~~"),
+        QStringLiteral(" P = 1 000 000 000 039"),
+        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
+        QString(),
+        QStringLiteral(" Q = 7 000 000 000 129"),
+        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
+        QString(),
+        DurationPrefix + QStringLiteral("<durée>"),
+        Separator,
+    };
+    EXPECT_EQ(MaskedLines(), Expected);
+    EXPECT_TRUE(SawWindow);
+    EXPECT_TRUE(MainDisabled);
+    EXPECT_TRUE(Form.isEnabled());
+    EXPECT_FALSE(QSForm.isVisible());
+}
+
+TEST_F(QSMainWindowTest, F11OnA167BitValueFailsWithoutTheWindow) {
+    PressF11("96714065569170333976504335728285239921434169455473");
+    const QStringList Lines = Form.Memo()->Lines();
+    ASSERT_GE(Lines.size(), 3);
+    EXPECT_EQ(Lines[Lines.size() - 2], QStringLiteral(" Echec (ou abandon) de la factorisation"));
+    EXPECT_EQ(Lines.last(), Separator);
+    EXPECT_FALSE(Lines.join('\n').contains(QStringLiteral(" x ")));
+    EXPECT_FALSE(SawWindow);
+    EXPECT_TRUE(Form.isEnabled());
+}
+
+}  // namespace
