@@ -247,6 +247,10 @@ TEST_F(RhoFormTest, NextRunKeepsTheBoundAndHidesTheFailureNotice) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without a display, as in the test discovery, the window runs offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication App(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
