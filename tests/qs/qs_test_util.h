@@ -26,6 +26,9 @@ public:
     TMpz& operator=(const TMpz&) = delete;
     operator mpz_ptr() { return V; }
     operator mpz_srcptr() const { return V; }
+    // For GMP's macros (mpz_sgn, mpz_cmp_ui, ...).
+    mpz_ptr operator->() { return V; }
+    mpz_srcptr operator->() const { return V; }
     std::string str() const {
         char* s = mpz_get_str(nullptr, 10, V);
         std::string r(s);

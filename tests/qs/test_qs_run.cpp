@@ -1,0 +1,345 @@
+// Whole runs of the engine: the sizes chosen by bit length, the run's
+// outcomes and abort points, the multiplier's removal from the gcd, and a
+// table of semiprimes factored end to end.
+#include <cmath>
+#include <stdexcept>
+
+#include "qs_test_util.h"
+
+using namespace Kvtqs;
+using namespace qstest;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Sizes by bit length
+
+TEST(QSSizes, AutomaticBaseSize) {
+    const struct {
+        uint16_t Bits, Size;
+    } Cases[] = {{33, 70},    {40, 93},    {50, 154},   {60, 250},   {70, 380},
+                 {80, 543},   {100, 972},  {120, 1537}, {129, 1835}, {140, 2237},
+                 {150, 2638}, {160, 3074}, {166, 3351}, {300, 3400}};
+    for (const auto& c : Cases) {
+        EXPECT_EQ(QSAutoBaseSize(c.Bits), c.Size) << c.Bits << " bits";
+    }
+    const TQSSizeCoefficients C = QSSizeCoefficients();
+    EXPECT_EQ(C.FSizeA, 125.0L / 736.0L);
+    EXPECT_NEAR(double(C.FSizeB), -9.128170, 1e-6);
+    EXPECT_NEAR(double(C.FSizeC), 186.277174, 1e-6);
+}
+
+TEST(QSSizes, ThresholdFactorAndBlockPairs) {
+    const struct {
+        uint16_t Bits;
+        long double Factor;
+        uint16_t Pairs;
+    } Cases[] = {{33, 0.875L, 1},      {39, 0.875L, 1},      {40, 0.875L, 7},
+                 {47, 0.875L, 7},      {48, 0.875L, 31},     {61, 0.875L, 31},
+                 {62, 0.875L, 65535},  {140, 0.875L, 65535}, {141, 0.85L, 65535},
+                 {150, 0.85L, 65535},  {151, 0.825L, 65535}, {162, 0.825L, 65535},
+                 {163, 0.815L, 65535}, {166, 0.815L, 65535}};
+    for (const auto& c : Cases) {
+        EXPECT_EQ(QSThresholdFactor(c.Bits), c.Factor) << c.Bits << " bits";
+        EXPECT_EQ(QSBlockPairs(c.Bits), c.Pairs) << c.Bits << " bits";
+    }
+}
+
+TEST(QSSizes, SettledBaseSize) {
+    const struct {
+        uint16_t Field, Bits, Size;
+    } Cases[] = {{0, 60, 250},     {0, 166, 3351},   {50, 60, 70},     {69, 100, 70},
+                 {70, 100, 70},    {1200, 60, 1200}, {3400, 60, 3400}, {3401, 60, 3400},
+                 {9999, 60, 3400}, {65531, 60, 3400}};
+    for (const auto& c : Cases) {
+        EXPECT_EQ(QSSettleBaseSize(c.Field, c.Bits), c.Size) << c.Field;
+    }
+    EXPECT_FALSE(QSBitsAccepted(32));
+    EXPECT_TRUE(QSBitsAccepted(33));
+    EXPECT_TRUE(QSBitsAccepted(166));
+    EXPECT_FALSE(QSBitsAccepted(167));
+}
+
+// ---------------------------------------------------------------------------
+// The gcd of one trial, with the multiplier taken out
+
+class GcdTest : public TEngineFixture {};
+
+TEST_F(GcdTest, MultiplierCases) {
+    // N = 1 000 000 007 * 1 000 000 009 under each multiplier.
+    const char* const N = "1000000016000000063";
+    const struct {
+        uint16_t k;
+        const char* Gcd;
+        bool Accepted;
+        const char* Factor;
+    } Cases[] = {
+        {1, "1000000007", true, "1000000007"},
+        {1, "0", false, ""},
+        {1, "1", false, ""},
+        {3, "3000000021", true, "1000000007"},  // 3g gives g
+        {3, "1000000009", true, "1000000009"},
+        {3, "3", false, ""},  // the multiplier alone
+        {3, "2", false, ""},
+        {3, "1000000016000000063", false, ""},  // N itself
+        {7, "7000000063", true, "1000000009"},
+        {7, "7", false, ""},
+        {7, "0", false, ""},  // a gcd equal to kN, reduced modulo kN
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(std::to_string(c.k) + ": " + c.Gcd);
+        Prepare(N);
+        FMultiplier = c.k;
+        TMpz n(N), g(c.Gcd);
+        mpz_mul_ui(n, n, c.k);
+        FromMpz(KN, n);
+        FromMpz(Work[0], g);
+        ASSERT_EQ(AcceptGcd(Work[0]), c.Accepted);
+        if (c.Accepted) {
+            EXPECT_EQ(Dec(Work[0]), c.Factor);
+            EXPECT_EQ(Dec(KN), N);  // N, for the cofactor
+        } else {
+            EXPECT_EQ(Dec(KN), n.str());  // kN again
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Runs
+
+struct TRun {
+    TNumberHolder Value, P, Q;
+    int32_t Duration = 0;
+    TQSRunResult Result;
+    void Go(const char* Decimal, TQSHost& Host, uint16_t BaseSize = 0) {
+        AmvInit();
+        NumFromStr(Decimal, Value);
+        NumSetWord(0, P);
+        NumSetWord(0, Q);
+        Result = QSRun(Host, Value, BaseSize, P, Q, Duration);
+    }
+};
+
+void ExpectEmptyEngine() {
+    EXPECT_EQ(Kvtqs::KN, nullptr);
+    for (const PNumber W : Kvtqs::Work) {
+        EXPECT_EQ(W, nullptr);
+    }
+    EXPECT_EQ(FBCount, 0);
+    EXPECT_TRUE(FBPrimes.empty());
+    EXPECT_EQ(RowCount, 0);
+    EXPECT_TRUE(Rows.empty());
+    EXPECT_EQ(LPSize, 0u);
+    EXPECT_EQ(SieveArray, nullptr);
+    EXPECT_EQ(HalfWidth, 0u);
+}
+
+TEST(QSRunTest, BitLengthsOutsideTheRangeAreRefused) {
+    // 32 bits, and 2^166 + 1 of 167 bits.
+    for (const char* N : {"4294967291", "93536104789177786765035829293842113257979682750465"}) {
+        TQSHeadlessHost Host;
+        TRun Run;
+        Run.Duration = 5;
+        Run.Go(N, Host);
+        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Refused) << N;
+        EXPECT_EQ(Run.Duration, 5);
+        EXPECT_TRUE(NumIsZero(Run.P));
+        EXPECT_EQ(Host.LastBaseProgress, 0u);
+    }
+}
+
+TEST(QSRunTest, AbortBeforeTheSieve) {
+    TQSHeadlessHost Host;
+    Host.FCancelClicked = true;  // seen after the factor base
+    TRun Run;
+    Run.Go("1000000016000000063", Host);
+    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    EXPECT_EQ(Run.Result.Stats.FBCount, 250);
+    EXPECT_EQ(Host.SieveProgressCalls, 0);
+    EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
+    ExpectEmptyEngine();
+}
+
+TEST(QSRunTest, AbortDuringTheSieve) {
+    TRecordingHost Host;
+    Host.CancelAfterSieveProgress = 0;  // the click arrives at the first progress
+    TRun Run;
+    Run.Go("621936991825441014845043582499", Host);
+    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    // Seen after the eighth pair: 16 blocks, and the sieve's time not added.
+    EXPECT_EQ(Run.Result.Stats.BlocksSieved, 16u);
+    EXPECT_EQ(Host.LastBlocks, 1);
+    EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1}));
+    EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
+    EXPECT_TRUE(NumIsZero(Run.P));
+    ExpectEmptyEngine();
+}
+
+TEST(QSRunTest, AbortDuringTheTrials) {
+    TRecordingHost Host;
+    Host.CancelAtTrial = 1;
+    TRun Run;
+    Run.Go("1000000016000000063", Host);
+    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    EXPECT_EQ(Host.LastTrial, 1);
+    EXPECT_GE(Host.LastTrials, 3);
+    EXPECT_TRUE(NumIsZero(Run.P));
+    EXPECT_TRUE(NumIsZero(Run.Q));
+    EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1, 11, 2, 12, 3}));
+    ExpectEmptyEngine();
+}
+
+TEST(QSRunTest, BaseSizeField) {
+    const struct { uint16_t Field, Size; } Cases[] = {{0, 93}, {50, 70}, {120, 120}};
+    for (const auto& c : Cases) {
+        TQSHeadlessHost Host;
+        TRun Run;
+        Run.Go("661934535011", Host, c.Field);  // 40 bits
+        EXPECT_EQ(Run.Result.BaseSize, c.Size);
+        EXPECT_EQ(Run.Result.Stats.FBCount, c.Size);
+        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Completed);
+    }
+}
+
+TEST(QSRunTest, ErrorsReleaseTheEngine) {
+    // A host whose progress call fails in the middle of the sieve.
+    struct TFailingHost : TQSHeadlessHost {
+        void ShowSieveProgress(uint16_t, int32_t) override { throw std::runtime_error("host"); }
+    } Host;
+    TRun Run;
+    EXPECT_THROW(Run.Go("621936991825441014845043582499", Host), std::runtime_error);
+    ExpectEmptyEngine();
+}
+
+// ---------------------------------------------------------------------------
+// Semiprimes from 33 bits to 35 digits, balanced and not, every multiplier
+
+struct TSemiprime {
+    const char* N;
+    const char* Smaller;
+    uint16_t k;
+    bool Balanced;
+};
+
+const TSemiprime Semiprimes[] = {
+    {"8458239761", "67567", 1, true},
+    {"7123740587", "70079", 3, true},
+    {"6618078821", "78301", 5, true},
+    {"6952994623", "75011", 7, true},
+    {"14072394569", "73259", 1, true},
+    {"11409571139", "95857", 3, true},
+    {"15425885437", "98081", 5, true},
+    {"12442849807", "93563", 7, true},
+    {"49291898809", "116657", 1, true},
+    {"57826617859", "85223", 3, true},
+    {"61037870149", "113357", 5, true},
+    {"39342724367", "129793", 7, true},
+    {"358143217897", "481363", 1, true},
+    {"345238531531", "441499", 3, true},
+    {"507021918421", "445741", 5, true},
+    {"500256904471", "293957", 7, true},
+    {"674997397049", "88843", 1, true},
+    {"598181393779", "97919", 3, true},
+    {"1064285400301", "79841", 5, true},
+    {"1072992895327", "125627", 7, true},
+    {"12370191101881", "3349769", 1, true},
+    {"17438453227147", "3854341", 3, true},
+    {"16444027904261", "2969389", 5, true},
+    {"11086121008423", "3016483", 7, true},
+    {"118172910057617", "128159", 1, false},
+    {"137021394151987", "73121", 3, false},
+    {"78298659530629", "85991", 5, false},
+    {"101542278151063", "111187", 7, false},
+    {"242717246763913", "11742677", 1, true},
+    {"240097772167691", "14414989", 3, true},
+    {"144897523630261", "8874847", 5, true},
+    {"182117243528879", "12736837", 7, true},
+    {"29717107063705169", "118529", 1, false},
+    {"19906554098297011", "70823", 3, false},
+    {"20873379301763629", "117959", 5, false},
+    {"34251270691121359", "125183", 7, false},
+    {"1319451231825344713", "893908559", 1, true},
+    {"1940187076086166723", "1046207837", 3, true},
+    {"2154302653485299077", "795148127", 5, true},
+    {"1430679607844666167", "986782241", 7, true},
+    {"17742672488864078153", "3954068323", 1, true},
+    {"16437363175519030091", "2164373527", 3, true},
+    {"11289247400476716421", "2790880439", 5, true},
+    {"11146465922035505647", "2641499381", 7, true},
+    {"4266027249367461362881", "81839", 1, false},
+    {"5003254073438180916731", "125339", 3, false},
+    {"7460514617328890791549", "99103", 5, false},
+    {"8233251430091230661383", "98849", 7, false},
+    {"7087617111591917491488649", "1545944560361", 1, true},
+    {"7348812530498698873443131", "2024386089217", 3, true},
+    {"8435642596160767027987021", "1842624648551", 5, true},
+    {"9832983442189497675284839", "1941402879373", 7, true},
+    {"4221801080415536688378667273", "160663", 1, false},
+    {"7457119337189550563862585619", "202357", 3, false},
+    {"2366201274333111811807815341", "204233", 5, false},
+    {"4983403568358125182246038863", "199379", 7, false},
+    {"320341739092494051133197526601", "454740428598283", 1, true},
+    {"283695261485534156409180236939", "410710467229999", 3, true},
+    {"356219185310884496631387821533", "306941096485357", 5, true},
+    {"103531860454803240885686541359", "239142769625759", 7, true},
+    {"98290037791548398093552518696753", "1470067", 1, false},
+    {"62672305264352349115796486801339", "1135963", 3, false},
+    {"86125505424228082779550764508021", "1374173", 5, false},
+    {"86048731198614525765381899211007", "1948777", 7, false},
+    {"19304730267036854823643068357395089", "89041895057426813", 1, true},
+    {"36103706519907024905553817417593923", "163619030336862031", 3, true},
+    {"85885168725921074906556217827779629", "231857455898888189", 5, true},
+    {"20330394669327010380073837573468447", "137637979472731109", 7, true},
+    {"45656853597250963348325902582050593", "8269477", 1, false},
+    {"19974819539180116624991593224231587", "5865751", 3, false},
+    {"30165678731425281172693213586000333", "5201291", 5, false},
+    {"64313677615663372692629098929568727", "6285841", 7, false},
+    // 62 bits, k = 1 and N below (65535 * 32766)^2: floor(sqrt(N)) is below
+    // the half width, which the sieve lowers.
+    {"4028644805931522169", "1875503297", 1, true},
+    {"3493894132335698177", "959323", 1, false},
+    {"4093956723763274177", "1939007321", 1, true},
+};
+
+class SemiprimeTest : public ::testing::TestWithParam<TSemiprime> {};
+
+TEST_P(SemiprimeTest, Factors) {
+    const TSemiprime& c = GetParam();
+    TQSHeadlessHost Host;
+    TRun Run;
+    Run.Go(c.N, Host);
+    ASSERT_EQ(Run.Result.Outcome, TQSOutcome::Completed);
+    EXPECT_EQ(Run.Result.Stats.Multiplier, c.k);
+    ASSERT_FALSE(NumIsZero(Run.P))
+        << "no factor, " << Run.Result.Stats.Dependencies << " dependencies";
+    const std::string p = Dec(Run.P), q = Dec(Run.Q);
+    TMpz n(c.N), pq(p.c_str()), Other(q.c_str());
+    mpz_mul(pq, pq, Other);
+    EXPECT_EQ(mpz_cmp(pq, n), 0);
+    EXPECT_TRUE(p == c.Smaller || q == c.Smaller) << p << " * " << q;
+    ExpectEmptyEngine();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SemiprimeTest, ::testing::ValuesIn(Semiprimes));
+
+// The lowered half width for s < M: every x of the interval stays positive
+// and the pairs cover the same x as before, pair for pair.
+class OpenCaseTest : public TEngineFixture {};
+
+TEST_F(OpenCaseTest, HalfWidthFitsTheSquareRoot) {
+    Prepare("4028644805931522169");
+    ASSERT_EQ(Bits, 62);
+    ASSERT_EQ(FMultiplier, 1);
+    EXPECT_EQ(HalfWidth, 65535u * 32766u);
+    BuildFactorBase(Host, QSAutoBaseSize(Bits));
+    SieveSetUp(QSThresholdFactor(Bits));
+    const uint64_t s = 2007148426;  // floor(sqrt(N))
+    EXPECT_EQ(Dec(Work[1]), std::to_string(s));
+    EXPECT_EQ(BlockPairs, s / 32766);
+    EXPECT_EQ(HalfWidth, BlockPairs * 32766u);
+    EXPECT_EQ(Dec(Work[0]), std::to_string(s - HalfWidth));
+    EXPECT_LT(s - HalfWidth, 32766u);
+    SieveRelease();
+}
+
+}  // namespace
