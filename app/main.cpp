@@ -12,6 +12,7 @@
 #include "getndlg.h"
 #include "kvtutils.h"
 #include "mainform.h"
+#include "userdialogs.h"
 
 #ifdef KVT_HAVE_ABOUT
 #include "aboutbox.h"
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
     SetCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                    [] { QApplication::restoreOverrideCursor(); });
 
-    App.setApplicationName(QStringLiteral("KVT"));
-    App.setApplicationDisplayName(QStringLiteral("KVT 50 - Factorisation d'entiers"));
+    // The title names the program to the desktop; the toolkit's display name
+    // is left unset, since it would be appended to every window's caption.
+    App.setApplicationName(ApplicationTitle);
     // The toolkit's own dialogs (files, printing) speak French where its
     // translations are installed.
     QTranslator Translator;

@@ -12,6 +12,7 @@
 
 #include "helplink.h"
 
+const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entiers");
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");
 
 namespace {
@@ -65,7 +66,7 @@ public:
         ShowBox(Parent, QMessageBox::Warning, QStringLiteral("Avertissement"), Text, false);
     }
     void ReportError(QWidget* Parent, const QString& Text) override {
-        ShowBox(Parent, QMessageBox::Critical, QApplication::applicationDisplayName(), Text, false);
+        ShowBox(Parent, QMessageBox::Critical, ApplicationTitle, Text, false);
     }
 
     QString OpenFileName(QWidget* Parent, const QString& Title, int HelpContext) override {

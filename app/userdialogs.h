@@ -47,6 +47,9 @@ public:
     virtual void Beep() = 0;
 };
 
+// The application's title, the caption of the standard error report.
+extern const QString ApplicationTitle;
+
 // The filter of the two file dialogs of N.
 extern const QString NFileFilter;
 
