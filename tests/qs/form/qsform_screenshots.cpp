@@ -4,7 +4,9 @@
 //   qs_form_screenshots <folder>
 // Not part of the test suite.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -23,7 +25,12 @@ namespace {
 
 QString Folder;
 
+// Pictures the client area of the window: the frame belongs to whatever
+// window manager runs, and may not honour the dialog's missing close box.
 void Save(QWidget* Window, const char* Name) {
+    if (Name == nullptr) {
+        return;
+    }
     QApplication::processEvents();
     const QString Path = QDir(Folder).filePath(QString::fromLatin1(Name));
     if (!Window->grab().save(Path)) {
@@ -52,21 +59,26 @@ template <class TForm>
 void Drive(TForm& Form, const char* ReadyName, const char* EndName) {
     auto* Poll = new QTimer(&Form);
     Poll->setInterval(20);
+    // Started: OK of the ready state clicked; Busy: a picture is being
+    // taken (the wait inside lets this poll run again).
     auto Started = std::make_shared<bool>(false);
-    QObject::connect(Poll, &QTimer::timeout, [&Form, Poll, Started, ReadyName, EndName] {
-        if (!Form.isVisible() || !Form.OKBtn->isVisible()) {
+    auto Busy = std::make_shared<bool>(false);
+    QObject::connect(Poll, &QTimer::timeout, [&Form, Poll, Started, Busy, ReadyName, EndName] {
+        if (*Busy || !Form.isVisible() || !Form.OKBtn->isVisible()) {
             return;
         }
         const bool Ready = Form.CancelBtn->isVisible();
         if (Ready && *Started) {
             return;
         }
-        *Started = true;
+        *Busy = true;
         Save(&Form, Ready ? ReadyName : EndName);
-        QTest::mouseClick(Form.OKBtn, Qt::LeftButton);
+        *Busy = false;
+        *Started = true;
         if (!Ready) {
             Poll->stop();
         }
+        QTest::mouseClick(Form.OKBtn, Qt::LeftButton);
     });
     Poll->start();
 }
@@ -90,13 +102,45 @@ int main(int argc, char** argv) {
         std::printf("quadratic sieve: P = %s, %d ms\n", Text.c_str(), Duration);
     }
 
+    {
+        // A prime cannot be split: the failure notice.
+        TQSForm Form;
+        TNumberHolder N, P, Q;
+        NumFromStr("549755826233", N);
+        int32_t Duration = 0;
+        Drive(Form, nullptr, "qs-failure.png");
+        Form.Factorize(N, P, Q, Duration);
+    }
+
+    {
+        // The manual size, then Cancel.
+        TQSForm Form;
+        TNumberHolder N, P, Q;
+        NumFromStr("3000000000000000015830000000000000002703", N);
+        int32_t Duration = 0;
+        QTimer Poll;
+        Poll.setInterval(20);
+        QObject::connect(&Poll, &QTimer::timeout, [&Form] {
+            if (!Form.isVisible() || Form.FCancelClicked || !Form.PFBSCheckBox->isChecked()) {
+                return;
+            }
+            QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
+            Form.PFBSEdit->setText(QStringLiteral("1200"));
+            Form.PFBSEdit->setFocus();
+            Save(&Form, "qs-manual.png");
+            QTest::mouseClick(Form.CancelBtn, Qt::LeftButton);
+        });
+        Poll.start();
+        Form.Factorize(N, P, Q, Duration);
+    }
+
 #ifdef KVT_SCREENSHOT_RHO
     {
         TRhoForm Form(nullptr);
         TNumberHolder N, P, Q;
         NumFromStr("1000000016000000063", N);
         int32_t Duration = 0;
-        Drive(Form, "rho-ready.png", "rho.png");
+        Drive(Form, nullptr, "rho.png");
         Form.Factorize(N, P, Q, Duration);
     }
 #endif
