@@ -461,3 +461,81 @@ TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QSFormTest, LeavingTheSizeEditTakesItsValue) {
+    uint16_t SizeAfterLeaving = 0;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FCancelClicked) {
+            TypeSize("-5");
+            Form.PFBSEdit->setFocus();
+            Form.PFBSCheckBox->setFocus();
+            SizeAfterLeaving = Form.FBaseSize;
+            Click(Form.CancelBtn);
+        }
+    });
+    EXPECT_EQ(SizeAfterLeaving, 65531);
+}
+
+TEST_F(QSFormTest, EnterStartsTheRunFromTheSizeEditAndEndsIt) {
+    bool Typed = false;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Typed) {
+            Typed = true;
+            TypeSize("120");
+            Form.PFBSEdit->setFocus();
+            QTest::keyClick(Form.PFBSEdit, Qt::Key_Return);
+        } else if (State == TState::End && !Form.FOKClicked) {
+            QTest::keyClick(&Form, Qt::Key_Return);
+        }
+    });
+    EXPECT_TRUE(SawEnd);
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(TQSForm::LastBaseSize, 120);
+}
+
+TEST_F(QSFormTest, EscapeDoesNotEndTheEndState) {
+    int EndPolls = 0;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.FOKClicked) {
+            Click(Form.OKBtn);
+        } else if (State == TState::End && !Form.FOKClicked) {
+            if (++EndPolls == 1) {
+                QTest::keyClick(&Form, Qt::Key_Escape);
+            } else {
+                Click(Form.OKBtn);
+            }
+        }
+    });
+    EXPECT_GE(EndPolls, 2);
+}
+
+TEST_F(QSFormTest, AnErrorInAPhaseClosesTheWindowAndReachesTheCaller) {
+    Form.OnMessagePoint = [&] {
+        if (Form.FPhase == 1) {
+            throw EAmv(52, akNegative);
+        }
+    };
+    EXPECT_THROW(Run(N30,
+                     [&](TState State) {
+                         if (State == TState::Ready && !Form.FOKClicked) {
+                             Click(Form.OKBtn);
+                         }
+                     }),
+                 EAmv);
+    Form.OnMessagePoint = nullptr;
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_TRUE(Main.isEnabled());
+
+    // The engine's state was given back: the next run goes through.
+    Run(N25, [&](TState State) {
+        if (State != TState::Hidden && Form.OKBtn->isVisible() && !Form.FOKClicked) {
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_TRUE(SawEnd);
+    EXPECT_FALSE(NumIsZero(P));
+}
+
+}  // namespace
