@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -22,7 +23,7 @@ public:
         if (Type == QTextDocument::ImageResource && Name.scheme() == "icon") {
             const QIcon Icon = ToolIcon(Name.path().toLatin1().constData());
             if (!Icon.isNull()) {
-                return Icon.pixmap(20, 20);
+                return Icon.pixmap(16, 16);
             }
         }
         return QTextBrowser::loadResource(Type, Name);
@@ -34,18 +35,19 @@ public:
 THelpWindow::THelpWindow(QWidget* Parent) : QMainWindow(Parent, Qt::Window) {
     setObjectName("HelpWindow");
     setWindowTitle("Aide de KVT 50");
-    resize(760, 540);
+    resize(780, 560);
 
     FTopicList = new QListWidget;
     FTopicList->setObjectName("TopicList");
     FBrowser = new TTopicBrowser;
     FBrowser->setObjectName("HelpBrowser");
     FBrowser->setOpenLinks(false);
+    FBrowser->setWordWrapMode(QTextOption::WordWrap);
     auto* Splitter = new QSplitter;
     Splitter->addWidget(FTopicList);
     Splitter->addWidget(FBrowser);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({210, 550});
+    Splitter->setSizes({230, 550});
     setCentralWidget(Splitter);
 
     QToolBar* Bar = addToolBar("Navigation");
@@ -149,4 +151,19 @@ void THelpWindow::GoToContents() {
 void THelpWindow::UpdateActions() {
     FBackAction->setEnabled(FPlace > 0);
     FForwardAction->setEnabled(FPlace + 1 < FHistory.size());
+}
+
+// The first time it appears, the viewer takes the middle of the screen and
+// no more of it than fits.
+void THelpWindow::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (FPlaced || screen() == nullptr) {
+        return;
+    }
+    FPlaced = true;
+    const QRect Available = screen()->availableGeometry();
+    resize(size().boundedTo(Available.size() * 9 / 10));
+    QRect Frame = frameGeometry();
+    Frame.moveCenter(Available.center());
+    move(Frame.topLeft());
 }

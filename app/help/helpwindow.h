@@ -30,6 +30,9 @@ public:
     void GoForward();
     void GoToContents();
 
+protected:
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void ShowTopic(const QString& Id, bool Record);
     void UpdateActions();
@@ -37,6 +40,7 @@ private:
     THelpDocument FDocument;
     std::vector<QString> FHistory;
     std::size_t FPlace = 0;
+    bool FPlaced = false;
     QTextBrowser* FBrowser;
     QListWidget* FTopicList;
     QAction* FBackAction;
