@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 
 #include "amv.h"
@@ -16,7 +17,14 @@ namespace amvtest {
 
 class TOperands {
 public:
-    explicit TOperands(uint64_t Seed) : FRng(Seed) {}
+    // AMV_TEST_SEED in the environment changes every seed, for longer
+    // searches by hand; without it the runs are reproducible.
+    explicit TOperands(uint64_t Seed) : FRng(Seed ^ ExtraSeed()) {}
+
+    static uint64_t ExtraSeed() {
+        const char* Text = std::getenv("AMV_TEST_SEED");
+        return Text != nullptr ? std::strtoull(Text, nullptr, 10) * 0x9E3779B97F4A7C15ull : 0;
+    }
 
     uint32_t Below(uint32_t N) { return static_cast<uint32_t>(FRng() % N); }
     bool Chance(uint32_t Percent) { return Below(100) < Percent; }

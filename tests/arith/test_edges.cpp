@@ -172,6 +172,19 @@ TEST(Division, CorrectionsOfTheTrialDigit) {
          {0, 0xFFFFFFFFu, 0x80000000u},
          {0xFFFFFFFCu},
          {0, 0xFFFFFFFCu, 4}},
+        // The same two divisions one limb size up, (2^63 - 1)·2^192 + 2^191 by
+        // 2^191 + 1 and (2^63 - 1)·2^192 by 2^191 + 2^128 - 2^64, for
+        // routines that take the limbs two at a time.
+        {"add back, double limbs",
+         {0, 0, 0, 0, 0, 0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu},
+         {1, 0, 0, 0, 0, 0x80000000u},
+         {0xFFFFFFFEu, 0xFFFFFFFFu},
+         {2, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu}},
+        {"two corrections, double limbs",
+         {0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, 0x7FFFFFFFu},
+         {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0x80000000u},
+         {0xFFFFFFFCu, 0xFFFFFFFFu},
+         {0, 0, 0xFFFFFFFCu, 0xFFFFFFFFu, 4}},
     };
     for (const auto& Case : Cases) {
         TNum X, Y, Q, Rm;
