@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "kvtutils.h"
+#include "qsengine.h"
 #include "rhoheadless.h"
 
 namespace {
@@ -71,6 +72,10 @@ std::string BatchUsage() {
            "\n"
            "Options :\n"
            "  --rho          rho-méthode de Pollard (par défaut)\n"
+           "  --qs           crible quadratique\n"
+           "  --base-size N  dimension de la base de factorisation du crible : 0 pour\n"
+           "                 l'évaluation automatique (par défaut), sinon ramenée\n"
+           "                 entre 70 et 3400\n"
            "  --bound L      limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
            "                 ou 8192 (1024 par défaut)\n"
            "  --bases B      nombre de bases du test de primalité : 5, 10, 20 ou 50\n"
@@ -116,6 +121,28 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
             Options.Help = true;
         } else if (Arg == "--rho") {
             Options.Method = fmRho;
+        } else if (Arg == "--qs") {
+            Options.Method = fmQS;
+        } else if (Arg == "--base-size") {
+            const bool Digits = TakeValue() && !Value.empty() &&
+                                Value.find_first_not_of("0123456789") == std::string::npos;
+            if (!Digits) {
+                Error = "l'option --base-size demande un nombre entier positif ou nul" +
+                        (HasValue ? " (reçu « " + Value + " »)" : std::string()) + ".";
+                return false;
+            }
+            // 0 asks for the automatic size; any other size is brought to
+            // 70..3400 as in the sieve's window.
+            const size_t First = Value.find_first_not_of('0');
+            const std::string Significant = First == std::string::npos ? "" : Value.substr(First);
+            if (Significant.empty()) {
+                Options.QSBaseSize = 0;
+            } else if (Significant.size() > 4) {
+                Options.QSBaseSize = 3400;
+            } else {
+                Options.QSBaseSize =
+                    QSSettleBaseSize(static_cast<uint16_t>(std::stoul(Significant)), 0);
+            }
         } else if (Arg == "--bound") {
             if (!TakeValue() || !Choose(BoundChoices, Value, Options.RhoBoundIndex)) {
                 Error = "l'option --bound demande une limite parmi 1024, 2048, 4096 et 8192" +
@@ -165,6 +192,8 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
     switch (Options.Method) {
         case fmRho:
             return std::make_unique<TRhoBatchEngine>(Options.RhoBoundIndex);
+        case fmQS:
+            return std::make_unique<TQSBatchEngine>(Options.QSBaseSize);
         default:
             return nullptr;
     }

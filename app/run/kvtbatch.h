@@ -20,6 +20,7 @@ struct TBatchOptions {
     TFactorMethod Method = fmRho;
     uint16_t RhoBoundIndex = 1;  // 1 = 1024, 2 = 2048, 3 = 4096, 4 = 8192
     uint16_t Bases = 20;
+    uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
     bool Help = false;
     std::vector<std::string> Numbers;  // as given, in order
 };

@@ -1,0 +1,64 @@
+// kvt-batch with the quadratic sieve: the options and whole reports.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "kvtbatch.h"
+
+namespace {
+
+TEST(QSBatch, BaseSizeOption) {
+    const struct {
+        const char* Text;
+        bool Valid;
+        uint16_t Size;
+    } Cases[] = {{"0", true, 0},       {"000", true, 0},
+                 {"50", true, 70},     {"007", true, 70},
+                 {"1200", true, 1200}, {"3400", true, 3400},
+                 {"9999", true, 3400}, {"123456789012", true, 3400},
+                 {"-5", false, 0},     {"", false, 0},
+                 {"12a", false, 0}};
+    for (const auto& c : Cases) {
+        TBatchOptions Options;
+        std::string Error;
+        EXPECT_EQ(ParseBatchOptions({"--qs", "--base-size", c.Text}, Options, Error), c.Valid)
+            << c.Text;
+        if (c.Valid) {
+            EXPECT_EQ(Options.QSBaseSize, c.Size) << c.Text;
+            EXPECT_EQ(Options.Method, fmQS);
+        } else {
+            EXPECT_NE(Error.find("--base-size"), std::string::npos);
+        }
+    }
+    TBatchOptions Options;
+    std::string Error;
+    ASSERT_TRUE(ParseBatchOptions({"--qs", "--base-size=250", "12"}, Options, Error));
+    EXPECT_EQ(Options.QSBaseSize, 250);
+    ASSERT_TRUE(ParseBatchOptions({"--base-size", "--qs"}, Options, Error) == false);
+}
+
+TEST(QSBatch, Reports) {
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+        const char* Line;
+    } Cases[] = {
+        {{"--qs", "1000000016000000063"}, BatchComplete, " P = 1 000 000 007"},
+        {{"--qs", "--base-size", "400", "1000000016000000063"},
+         BatchComplete,
+         " Q = 1 000 000 009"},
+        // 167 bits: the sieve does not take it.
+        {{"--qs", "96000000000000000009798972103143640111847382699119"},
+         BatchEngineFailed,
+         " Echec (ou abandon) de la factorisation"},
+    };
+    for (const auto& c : Cases) {
+        std::istringstream In;
+        std::ostringstream Out, Err;
+        EXPECT_EQ(RunBatch(c.Args, In, Out, Err), c.Code) << Err.str();
+        EXPECT_NE(Out.str().find("FACTORISATION (Crible quadratique)"), std::string::npos);
+        EXPECT_NE(Out.str().find(std::string(c.Line) + "\n"), std::string::npos) << Out.str();
+    }
+}
+
+}  // namespace
