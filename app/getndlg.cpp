@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "fonts.h"
-#include "helplink.h"
 #include "userdialogs.h"
 
 namespace {
@@ -134,7 +133,7 @@ void TGetNDlg::NEditChange() {
 }
 
 void TGetNDlg::HelpBtnClick() {
-    OpenHelpContext(HelpContext, this);
+    UserDialogs().Help(this, HelpContext);
 }
 
 void TGetNDlg::showEvent(QShowEvent* Event) {

@@ -107,7 +107,7 @@ TMainForm::TMainForm(QWidget* Parent)
     CreatePopupMenu();
 
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(Help, &QShortcut::activated, this, [this] { OpenHelpContext(hcMainWindow, this); });
+    connect(Help, &QShortcut::activated, this, [this] { UserDialogs().Help(this, hcMainWindow); });
 
     FB20Item->setChecked(true);
     BaseCount = 20;
@@ -362,7 +362,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         while (QWidget* Popup = QApplication::activePopupWidget()) {
             Popup->close();
         }
-        OpenHelpContext(Context, this);
+        UserDialogs().Help(this, Context);
         return true;
     }
     return QMainWindow::eventFilter(Watched, Event);
@@ -656,15 +656,15 @@ void TMainForm::QSItemClick() {
 }
 
 void TMainForm::IndexItemClick() {
-    OpenHelpContext(hcMainWindow, this);
+    UserDialogs().Help(this, hcMainWindow);
 }
 
 void TMainForm::UseKVTItemClick() {
-    OpenHelpContext(hcUserGuide, this);
+    UserDialogs().Help(this, hcUserGuide);
 }
 
 void TMainForm::UseHelpItemClick() {
-    OpenHelpOnHelp(this);
+    UserDialogs().HelpOnHelp(this);
 }
 
 void TMainForm::AboutItemClick() {

@@ -111,6 +111,9 @@ public:
 
     int ExecModal(QDialog& Dialog) override { return Dialog.exec(); }
 
+    void Help(QWidget* Parent, int Context) override { OpenHelpContext(Context, Parent); }
+    void HelpOnHelp(QWidget* Parent) override { OpenHelpOnHelp(Parent); }
+
     void Beep() override { QApplication::beep(); }
 };
 

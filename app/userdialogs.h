@@ -43,6 +43,11 @@ public:
     // QDialog::Rejected).
     virtual int ExecModal(QDialog& Dialog) = 0;
 
+    // Opens the help viewer at the topic of Context, or at its topic on how
+    // to use the help.
+    virtual void Help(QWidget* Parent, int Context) = 0;
+    virtual void HelpOnHelp(QWidget* Parent) = 0;
+
     // The system's default beep.
     virtual void Beep() = 0;
 };

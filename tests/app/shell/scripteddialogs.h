@@ -73,6 +73,8 @@ public:
         ++ModalDialogs;
         return ModalAnswer ? ModalAnswer(Dialog) : QDialog::Rejected;
     }
+    void Help(QWidget*, int Context) override { HelpContexts.push_back(Context); }
+    void HelpOnHelp(QWidget*) override { HelpContexts.push_back(-1); }
     void Beep() override { ++Beeps; }
 
     // The messages of one kind, in order.
@@ -99,4 +101,5 @@ public:
     std::function<int(QDialog&)> ModalAnswer;
     int ModalDialogs = 0;
     int Beeps = 0;
+    std::vector<int> HelpContexts;  // -1 for the help on help
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QTest>
 
 #include "getndlg.h"
@@ -95,4 +96,10 @@ TEST_F(GetNDlgTest, PastingAfterExistingDigitsCutsAtTheFiftiethDigit) {
     Dialog.NEdit()->insert(" " + QString(48, QLatin1Char('9')) + " 1");
     EXPECT_EQ(Dialog.NEdit()->text(), "12 345 " + QString(45, QLatin1Char('9')));
     EXPECT_EQ(Dialog.DigitCount(), 50);
+}
+
+TEST_F(GetNDlgTest, HelpButtonAndF1OpenTheDialogsTopic) {
+    Dialog.findChild<QPushButton*>("HelpBtn")->click();
+    QTest::keyClick(Dialog.NEdit(), Qt::Key_F1);
+    EXPECT_EQ(Dialogs.HelpContexts, (std::vector<int>{10000, 10000}));
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -655,4 +656,43 @@ TEST_F(MainFormTest, ErrorsLeavingACommandGoToTheStandardReport) {
     ASSERT_EQ(Dialogs.Texts("Report").size(), 1);
     EXPECT_TRUE(NumIsOne(Form.NValue()));
     EXPECT_TRUE(Form.isVisible());
+}
+
+TEST_F(MainFormTest, HelpOpensAtTheContextOfEachCommandAndMenu) {
+    Action("IndexItem")->trigger();
+    Button("IndexBtn")->click();
+    Action("UseKVTItem")->trigger();
+    Button("UseKVTBtn")->click();
+    Action("UseHelpItem")->trigger();
+    EXPECT_EQ(Dialogs.HelpContexts, (std::vector<int>{10, 10, 20, 20, -1}));
+
+    // F1 in an open menu opens the menu's topic and closes the menu.
+    struct TCase {
+        const char* Menu;
+        int Context;
+    };
+    for (const TCase& Case :
+         {TCase{"FileMenu", 1000}, TCase{"EditMenu", 2000}, TCase{"BaseItem", 2000},
+          TCase{"FactorMenu", 3000}, TCase{"HelpMenu", 4000}, TCase{"PopupMenu", 5000}}) {
+        Dialogs.HelpContexts.clear();
+        auto* Menu = Form.findChild<QMenu*>(Case.Menu);
+        ASSERT_NE(Menu, nullptr) << Case.Menu;
+        Menu->popup(Form.geometry().center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu));
+        QTest::keyClick(Menu, Qt::Key_F1);
+        EXPECT_EQ(Dialogs.HelpContexts, std::vector<int>{Case.Context}) << Case.Menu;
+        EXPECT_FALSE(Menu->isVisible()) << Case.Menu;
+    }
+
+    Dialogs.HelpContexts.clear();
+    Memo().setFocus();
+    QTest::keyClick(&Memo(), Qt::Key_F1);
+    EXPECT_EQ(Dialogs.HelpContexts, std::vector<int>{10});
+}
+
+TEST_F(MainFormTest, AboutBoxIsShownModally) {
+    QDialog About;
+    Form.SetAboutBox(&About);
+    Action("AboutItem")->trigger();
+    EXPECT_EQ(Dialogs.ModalDialogs, 1);
 }
