@@ -302,6 +302,13 @@ void TQSForm::keyPressEvent(QKeyEvent* Event) {
     if (FormKeyDown(Event)) {
         return;
     }
+    // F1 asks for the window's help topic, as the Help button does.
+    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+        if (HelpBtn->isVisible() && HelpBtn->isEnabled()) {
+            HelpBtnClick();
+        }
+        return;
+    }
     // Escape belongs to the button of kind Cancel, so it cancels in the
     // ready state only; the Abort button does not answer it.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {

@@ -539,3 +539,32 @@ TEST_F(QSFormTest, AnErrorInAPhaseClosesTheWindowAndReachesTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QSFormTest, PhaseTimesShowRoundedSecondsInTheirOwnLabel) {
+    struct Case {
+        int Phase;
+        int32_t Ms;
+        const char* Shown;
+    };
+    const Case Cases[] = {
+        {0, 499, "0 s"},
+        {1, 1499, "1 s"},
+        {2, 1999, "2 s"},
+        {3, 120400, "120 s"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Ms);
+        Form.PhaseStarted(C.Phase);
+        EXPECT_EQ(Form.FPhase, C.Phase);
+        Form.PhaseStopped(C.Phase, C.Ms);
+        EXPECT_EQ(Form.FTicks, C.Ms);
+    }
+    EXPECT_EQ(Form.BaseTimeLabel->text(), "0 s");
+    EXPECT_EQ(Form.SieveTimeLabel->text(), "1 s");
+    EXPECT_EQ(Form.GaussTimeLabel->text(), "2 s");
+    EXPECT_EQ(Form.FactorTimeLabel->text(), "120 s");
+}
+
+}  // namespace
