@@ -16,13 +16,13 @@ bool FBAllCovered = false;
 void BuildFactorBase(TQSHost& Host, uint16_t Size) {
     Host.ShowBaseProgress(0);
     FreeFactorBase();
+    if (Size < 2) {
+        AmvError(4, akBadArgument);
+    }
     FBPrimes.assign(Size + 1u, 0);
     FBRoots.assign(Size + 1u, 0);
     FBCovered.assign(Size + 1u, 0);
     FBSize = Size;
-    if (Size < 2) {
-        AmvError(4, akBadArgument);
-    }
     FBCount = 1;
     FBPrimes[1] = 2;
     for (int j = 1; j < PrimeCount && FBCount < Size; ++j) {

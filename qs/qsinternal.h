@@ -37,6 +37,10 @@ constexpr int WorkNumbers = 8;
 extern PNumber KN;                 // k * N once the multiplier is applied
 extern PNumber Work[WorkNumbers];  // Work[0] holds x0 during the sieve
 
+// Positions are 32-bit: the widest interval, 2 * 65535 * 32766 positions,
+// still fits.
+static_assert(2ull * 65535 * QSBlockSize < (1ull << 32));
+
 extern uint16_t FMultiplier;  // k: 1, 3, 5 or 7
 extern uint16_t BlockPairs;   // largest number of block pairs
 extern uint32_t HalfWidth;    // M = BlockPairs * 32766

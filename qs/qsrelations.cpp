@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "primes.h"
 #include "qsinternal.h"
 
 #if defined(__SSE2__)
@@ -228,7 +229,7 @@ bool ScanBlock(bool Lower, const uint16_t* Buffer, uint32_t Offset, uint16_t Thr
     if (!BlockHitValid || BlockHitOffset != Offset) {
         PrepareBlockHits(Offset);
     }
-    uint16_t Dividing[3400];
+    uint16_t Dividing[PrimeCount];
     const uint32_t Entries = QSBlockSize;
     for (uint32_t base = 0; base < Entries; base += 16) {
         // 16 entries at a time (the two entries after the last one are zero
@@ -267,7 +268,7 @@ bool ScanBlock(bool Lower, const uint16_t* Buffer, uint32_t Offset, uint16_t Thr
                 SetColumn(1);
             }
             bool Done = false;
-            if (V == 1) {
+            if (z > 0 && V == 1) {
                 if (Lower) {
                     SetColumn(0);
                 }
