@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +18,9 @@
 
 #include "amv.h"
 #include "getndlg.h"
+#ifdef KVT_HAVE_HELP
+#include "helpviewer.h"
+#endif
 #include "kvtutils.h"
 #include "mainform.h"
 #include "scripteddialogs.h"
@@ -170,7 +175,17 @@ TEST_F(MainFormTest, StartsWithoutNAndWithAnEmptyEditor) {
     EXPECT_EQ(BaseCount, 20);
     EXPECT_TRUE(Action("B20Item")->isChecked());
     ExpectStates(false, false, false);
-    EXPECT_TRUE(Form.LogFileName().endsWith(".LOG"));
+}
+
+TEST(MainFormFilesTest, LogAndHelpFilesFollowTheProgramsOwnName) {
+    TScriptedDialogs Dialogs;
+    TMainForm Form;
+    // This test program stands for a copy of the program under another name.
+    EXPECT_EQ(Form.LogFileName(), QCoreApplication::applicationDirPath() + "/app_shell_tests.LOG");
+#ifdef KVT_HAVE_HELP
+    EXPECT_EQ(QFileInfo(HelpFile()).completeBaseName(), "app_shell_tests");
+    EXPECT_EQ(QFileInfo(HelpFile()).absolutePath(), QCoreApplication::applicationDirPath());
+#endif
 }
 
 TEST_F(MainFormTest, EnabledStatesFollowEachCommand) {
