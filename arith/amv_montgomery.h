@@ -76,11 +76,55 @@ public:
             T[N - 1] = static_cast<uint64_t>(C);
             T[N] = T[N + 1] + static_cast<uint64_t>(C >> 64);
         }
-        Reduce(T);
+        ReduceTop(T, T[N]);
         std::memcpy(R, T, N * sizeof(uint64_t));
     }
 
-    void Sqr(uint64_t* R, const uint64_t* A) const { Mul(R, A, A); }
+    // R := A²·R^-1 mod M: the square with each cross product formed once,
+    // then reduced limb by limb.
+    void Sqr(uint64_t* R, const uint64_t* A) const {
+        uint64_t T[2 * N];
+        T[0] = 0;
+        T[2 * N - 1] = 0;
+        for (int i = 0; i < N - 1; ++i) {
+            const uint64_t a = A[i];
+            u128 C = 0;
+            for (int j = i + 1; j < N; ++j) {
+                C = static_cast<u128>(a) * A[j] + (i == 0 ? 0 : T[i + j]) +
+                    static_cast<uint64_t>(C >> 64);
+                T[i + j] = static_cast<uint64_t>(C);
+            }
+            T[i + N] = static_cast<uint64_t>(C >> 64);
+        }
+        uint64_t Top = 0;
+        uint64_t Carry = 0;
+        for (int i = 0; i < N; ++i) {
+            const u128 D = static_cast<u128>(A[i]) * A[i];
+            const uint64_t Lo = T[2 * i];
+            const uint64_t Hi = T[2 * i + 1];
+            const u128 T0 = static_cast<u128>((Lo << 1) | Top) + static_cast<uint64_t>(D) + Carry;
+            T[2 * i] = static_cast<uint64_t>(T0);
+            const u128 T1 = static_cast<u128>((Hi << 1) | (Lo >> 63)) +
+                            static_cast<uint64_t>(D >> 64) + static_cast<uint64_t>(T0 >> 64);
+            T[2 * i + 1] = static_cast<uint64_t>(T1);
+            Carry = static_cast<uint64_t>(T1 >> 64);
+            Top = Hi >> 63;
+        }
+        uint64_t Extra = 0;
+        for (int i = 0; i < N; ++i) {
+            const uint64_t m = T[i] * FMInv;
+            u128 C = 0;
+            for (int j = 0; j < N; ++j) {
+                C = static_cast<u128>(m) * FM[j] + T[i + j] + static_cast<uint64_t>(C >> 64);
+                T[i + j] = static_cast<uint64_t>(C);
+            }
+            const u128 S = static_cast<u128>(T[i + N]) + static_cast<uint64_t>(C >> 64) + Extra;
+            T[i + N] = static_cast<uint64_t>(S);
+            Extra = static_cast<uint64_t>(S >> 64);
+        }
+        ReduceTop(T + N, Extra);
+        std::memcpy(R, T + N, N * sizeof(uint64_t));
+    }
 
     // R := A·R^-1 mod M (out of Montgomery form).
     void FromMont(uint64_t* R, const uint64_t* A) const {
@@ -91,9 +135,9 @@ public:
     const uint64_t* Modulus() const { return FM; }
 
 private:
-    // T[0 .. N] < 2M: subtract M once when T >= M.
-    void Reduce(uint64_t* T) const {
-        bool Ge = T[N] != 0;
+    // T[0 .. N-1] + Top·2^(64·N) < 2M: subtract M once when it is >= M.
+    void ReduceTop(uint64_t* T, uint64_t Top) const {
+        bool Ge = Top != 0;
         if (!Ge) {
             Ge = true;
             for (int j = N - 1; j >= 0; --j) {

@@ -2,6 +2,7 @@
 //
 // Failures of the inner operations come back under the caller's own code
 // with the inner kind, so that an overflow in NumPowMod reads 37-1.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -36,20 +37,57 @@ void ToMont(const TNumber* X, const TNumber* M, uint64_t* A) {
     PackLimbs(&T, A, N);
 }
 
+// Acc := Base^E in Montgomery form, E of Bits bits (top bit set) read
+// through Bit(i): sliding windows over a table of the odd powers of Base.
+template <int N, typename TBit>
+void PowWindow(const TMontgomery<N>& Mt, uint64_t* Acc, const uint64_t* Base, int Bits, TBit Bit) {
+    const int W = Bits > 240 ? 5 : Bits > 80 ? 4 : Bits > 20 ? 3 : 1;
+    uint64_t Odd[16][N];  // Odd[k] = Base^(2k + 1)
+    std::memcpy(Odd[0], Base, sizeof Odd[0]);
+    if (W > 1) {
+        uint64_t Square[N];
+        Mt.Sqr(Square, Base);
+        for (int k = 1; k < (1 << (W - 1)); ++k) {
+            Mt.Mul(Odd[k], Odd[k - 1], Square);
+        }
+    }
+    bool Started = false;
+    int i = Bits - 1;
+    while (i >= 0) {
+        if (!Bit(i)) {
+            Mt.Sqr(Acc, Acc);
+            --i;
+            continue;
+        }
+        int Low = std::max(i - W + 1, 0);
+        while (!Bit(Low)) {
+            ++Low;
+        }
+        unsigned Value = 0;
+        for (int k = i; k >= Low; --k) {
+            Value = (Value << 1) | (Bit(k) ? 1u : 0u);
+        }
+        if (Started) {
+            for (int k = i; k >= Low; --k) {
+                Mt.Sqr(Acc, Acc);
+            }
+            Mt.Mul(Acc, Acc, Odd[Value >> 1]);
+        } else {
+            std::memcpy(Acc, Odd[Value >> 1], N * sizeof(uint64_t));
+            Started = true;
+        }
+        i = Low - 1;
+    }
+}
+
 // X := X^E mod M for 2 <= X < M and E >= 2.
 template <int N>
 void PowModMont(PNumber X, const TNumber* E, const TNumber* M) {
     const TMontgomery<N> Mt(M);
     uint64_t Base[N];
-    uint64_t Acc[N];
+    uint64_t Acc[N] = {};
     ToMont<N>(X, M, Base);
-    std::memcpy(Acc, Base, sizeof Acc);
-    for (int i = NumBitLength(E) - 2; i >= 0; --i) {
-        Mt.Sqr(Acc, Acc);
-        if (BitOf(E, i)) {
-            Mt.Mul(Acc, Acc, Base);
-        }
-    }
+    PowWindow<N>(Mt, Acc, Base, NumBitLength(E), [E](int i) { return BitOf(E, i); });
     Mt.FromMont(Acc, Acc);
     UnpackLimbs(Acc, N, X);
 }
@@ -58,15 +96,10 @@ template <int N>
 void PowModWordMont(PNumber X, uint16_t E, const TNumber* M) {
     const TMontgomery<N> Mt(M);
     uint64_t Base[N];
-    uint64_t Acc[N];
+    uint64_t Acc[N] = {};
     ToMont<N>(X, M, Base);
-    std::memcpy(Acc, Base, sizeof Acc);
-    for (int i = 14 - std::countl_zero(E); i >= 0; --i) {
-        Mt.Sqr(Acc, Acc);
-        if (((E >> i) & 1) != 0) {
-            Mt.Mul(Acc, Acc, Base);
-        }
-    }
+    PowWindow<N>(Mt, Acc, Base, 16 - std::countl_zero(E),
+                 [E](int i) { return ((E >> i) & 1) != 0; });
     Mt.FromMont(Acc, Acc);
     UnpackLimbs(Acc, N, X);
 }
@@ -104,14 +137,10 @@ bool StrongTestMont(const TNumber* Odd, uint16_t Base) {
     NumMod(&T, Odd);
     PackLimbs(&T, B, N);
 
-    uint64_t X[N];
-    std::memcpy(X, B, sizeof X);
-    for (int i = NumBitLength(&D) - 2; i >= 0; --i) {
-        Mt.Sqr(X, X);
-        if (BitOf(&D, i)) {
-            Mt.Mul(X, X, B);
-        }
-    }
+    uint64_t X[N] = {};
+    const TNumber* Exponent = &D;
+    PowWindow<N>(Mt, X, B, NumBitLength(Exponent),
+                 [Exponent](int i) { return BitOf(Exponent, i); });
     if (Equal<N>(X, One) || Equal<N>(X, MinusOne)) {
         return true;
     }
