@@ -97,18 +97,27 @@ TEST_F(ExampleTest, SieveSetUp) {
     EXPECT_EQ(RowWords, 8);
 }
 
-TEST_F(ExampleTest, SieveSumsAreTheLogsOfTheDividingPrimes) {
-    BuildFactorBase(Host, 250);
-    SieveSetUp(0.875L);
-    // First upper block and first lower block, against Q(x) computed by GMP.
+// Every entry of the first upper and first lower block holds the sum of the
+// logs of the primes that divide its Q(x) (8 for 2, when x is odd), for an
+// even and an odd x0. Q is computed here in 128 bits from x0 and kN alone.
+class SieveSumTest : public TEngineFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SieveSumTest, EveryEntry) {
+    Prepare(GetParam());
+    BuildFactorBase(Host, QSAutoBaseSize(Bits));
+    SieveSetUp(QSThresholdFactor(Bits));
+    const __int128 kn = static_cast<__int128>(NumToU128(KN));
+    const __int128 x0 = static_cast<__int128>(NumToU128(Work[0]));
+    EXPECT_EQ(SieveInfo.Parity, static_cast<bool>(x0 & 1));
     for (const uint32_t Offset : {HalfWidth, HalfWidth - QSBlockSize}) {
         SieveBlock(SieveInfo.Parity, Offset, SieveArray);
-        for (uint32_t e = 0; e < QSBlockSize; e += 997) {
-            TMpz q;
-            QAt(q, KN, HalfWidth, Offset + e + 1);
-            uint32_t Expected = mpz_even_p(q.V) ? FBLogs[1] : 0;
+        for (uint32_t e = 0; e < QSBlockSize; ++e) {
+            const __int128 x = x0 + Offset + e + 1;
+            const __int128 q = x * x - kn;
+            uint32_t Expected = (x & 1) ? FBLogs[1] : 0;
+            ASSERT_EQ(q % 8 == 0, (x & 1) == 1);
             for (unsigned i = 2; i <= FBCount; ++i) {
-                if (mpz_divisible_ui_p(q.V, FBPrimes[i])) {
+                if (q % FBPrimes[i] == 0) {
                     Expected += FBLogs[i];
                 }
             }
@@ -119,6 +128,12 @@ TEST_F(ExampleTest, SieveSumsAreTheLogsOfTheDividingPrimes) {
     EXPECT_EQ(SieveArray, nullptr);
     EXPECT_EQ(LPSize, 0u);
 }
+
+// x0 even: the example, a 62-bit number whose half width was lowered, a
+// 33-bit one whose only pair covers the whole interval; x0 odd: 33 and 39 bits.
+INSTANTIATE_TEST_SUITE_P(Blocks, SieveSumTest,
+                         ::testing::Values(ExampleN, "4028644805931522169", "8458239761",
+                                           "6618078821", "500256904471"));
 
 TEST(ExampleRun, Factors) {
     AmvInit();
