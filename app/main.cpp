@@ -28,8 +28,10 @@ namespace {
 
 // The library's fatal message, shown before it ends the program.
 void ShowFatalMessage(const std::string& Text) {
-    QMessageBox Box(QMessageBox::Warning, QStringLiteral("Unité Amv"), QString::fromStdString(Text),
-                    QMessageBox::NoButton);
+    QString Message = QString::fromStdString(Text);
+    Message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QApplication::beep();
+    QMessageBox Box(QMessageBox::Warning, ApplicationTitle, Message, QMessageBox::NoButton);
     Box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     Box.exec();
 }

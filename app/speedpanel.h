@@ -20,5 +20,5 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    int FNextLeft = 0;
+    int FNextLeft = 2;  // clear of the bevels
 };
