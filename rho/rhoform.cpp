@@ -254,6 +254,7 @@ void TRhoForm::ShowEndButtons() {
 }
 
 void TRhoForm::ResetDisplay() {
+    FEngine.ResetConstant();
     ResultLabel->hide();
     ProgressBar->setValue(0);
     ProgressBar->show();

@@ -244,6 +244,23 @@ TEST_F(RhoFormTest, NextRunKeepsTheBoundAndHidesTheFailureNotice) {
     EXPECT_TRUE(Checked);
 }
 
+// 65537 x 65539 usually needs restarts; the next run shows constant 1.
+TEST_F(RhoFormTest, NextRunStartsAgainWithConstantOne) {
+    for (int Try = 0; Try < 40 && Form->Engine().Restarts() == 0; ++Try) {
+        When(TState::Waiting, [&] { Form->OKBtn->click(); });
+        When(TState::Finished, [&] { Form->OKBtn->click(); });
+        Factorize("4295229443");
+    }
+    ASSERT_GT(Form->Constant(), 1);
+    uint16_t Shown = 0;
+    When(TState::Waiting, [&] {
+        Shown = Form->Constant();
+        Form->CancelBtn->click();
+    });
+    Factorize("4295229443");
+    EXPECT_EQ(Shown, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
