@@ -338,6 +338,10 @@ void TQSForm::FormClose() {
         FMainWindow->setEnabled(true);
     }
     hide();
+    // The keyboard goes back to the main window.
+    if (FMainWindow != nullptr && FMainWindow->isVisible()) {
+        FMainWindow->activateWindow();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // window is in.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -99,6 +100,14 @@ TState StateOf(const TQSForm& Form) {
 
 class QSFormTest : public ::testing::Test {
 protected:
+    // The main window is on the screen, as in the program: the form gives
+    // it the keyboard back after each run.
+    void SetUp() override {
+        Main.resize(300, 200);
+        Main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+    }
+
     // Runs Factorize on Value; Step plays the user at every poll. A run
     // that does not end in time is ended through the buttons, so that a
     // fault fails the test instead of hanging the suite.
@@ -290,34 +299,47 @@ TEST_F(QSFormTest, FullRunFactorsTheSemiprimeAndAddsEveryPhase) {
 }
 
 TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
-    TQSForm::LastBaseSize = 4321;
-    bool EscapeIgnored = false;
-    bool Posted = false;
-    Form.OnMessagePoint = [&] {
-        if (Form.FPhase == 1 && Form.Stopped.size() == 1 && !Posted) {
-            Posted = true;
-            QTimer::singleShot(0, &Form, [&] {
-                QTest::keyClick(&Form, Qt::Key_Escape);
-                EscapeIgnored = !Form.FCancelClicked;
-                QTest::mouseClick(Form.CancelBtn, Qt::LeftButton);
-            });
-        }
+    // The Abort button answers a click, and Space or Enter while it has the
+    // focus; Escape, tried first each time, does nothing during the run.
+    const std::vector<std::pair<const char*, std::function<void(QPushButton*)>>> Ways = {
+        {"click", [](QPushButton* B) { QTest::mouseClick(B, Qt::LeftButton); }},
+        {"Space", [](QPushButton* B) { QTest::keyClick(B, Qt::Key_Space); }},
+        {"Enter", [](QPushButton* B) { QTest::keyClick(B, Qt::Key_Return); }},
     };
-    Run(N30, [&](TState State) {
-        if (State == TState::Ready && !Form.FOKClicked) {
-            Click(Form.OKBtn);
-        }
-    });
-    EXPECT_TRUE(EscapeIgnored);
-    EXPECT_FALSE(SawEnd);
-    EXPECT_TRUE(NumIsZero(P));
-    ASSERT_EQ(Form.Stopped.size(), 1u);
-    EXPECT_EQ(Form.Stopped[0].first, 0);
-    EXPECT_EQ(Duration, Form.Stopped[0].second);
-    EXPECT_EQ(Form.SieveTimeLabel->text(), "...");
-    EXPECT_FALSE(Form.isVisible());
-    EXPECT_TRUE(Main.isEnabled());
-    EXPECT_EQ(TQSForm::LastBaseSize, 4321);
+    for (const auto& [Name, Abort] : Ways) {
+        SCOPED_TRACE(Name);
+        TQSForm::LastBaseSize = 4321;
+        Duration = 0;
+        bool EscapeIgnored = false;
+        bool Posted = false;
+        Form.OnMessagePoint = [&, Abort = Abort] {
+            if (Form.FPhase == 1 && Form.Stopped.size() == 1 && !Posted) {
+                Posted = true;
+                QTimer::singleShot(0, &Form, [&, Abort] {
+                    QTest::keyClick(&Form, Qt::Key_Escape);
+                    EscapeIgnored = !Form.FCancelClicked;
+                    EXPECT_TRUE(Form.CancelBtn->hasFocus());
+                    Abort(Form.CancelBtn);
+                });
+            }
+        };
+        Run(N30, [&](TState State) {
+            if (State == TState::Ready && !Form.FOKClicked) {
+                Click(Form.OKBtn);
+            }
+        });
+        EXPECT_TRUE(Posted);
+        EXPECT_TRUE(EscapeIgnored);
+        EXPECT_FALSE(SawEnd);
+        EXPECT_TRUE(NumIsZero(P));
+        ASSERT_EQ(Form.Stopped.size(), 1u);
+        EXPECT_EQ(Form.Stopped[0].first, 0);
+        EXPECT_EQ(Duration, Form.Stopped[0].second);
+        EXPECT_EQ(Form.SieveTimeLabel->text(), "...");
+        EXPECT_FALSE(Form.isVisible());
+        EXPECT_TRUE(Main.isEnabled());
+        EXPECT_EQ(TQSForm::LastBaseSize, 4321);
+    }
 }
 
 TEST_F(QSFormTest, AbortAfterTheFactorIsFoundKeepsTheFactors) {
