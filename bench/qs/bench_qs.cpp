@@ -116,8 +116,11 @@ void FactorTable(const std::vector<int>& Sizes, bool UseGp) {
                     NumBitLength(Value), S.Multiplier, S.FBCount, S.Relations, S.FullRelations,
                     S.Combined, S.PartialsStored, S.BlocksSieved, S.Dependencies, Ours, GpText,
                     Ratio, Result.c_str());
-        std::printf("       phases ms: base %d, sieve %d, elimination %d, extraction %d; N = %s\n",
-                    S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], N.c_str());
+        std::printf(
+            "       phases ms: base %d, sieve %d, elimination %d, extraction %d; candidates %u, "
+            "threshold %u, trials %u; N = %s\n",
+            S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], S.Candidates, S.Threshold,
+            S.Trials, N.c_str());
         std::fflush(stdout);
     }
 }
