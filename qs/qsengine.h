@@ -121,7 +121,9 @@ public:
 
 enum class TQSOutcome {
     Refused,    // bit length outside 33..166: nothing done, nothing changed
-    Aborted,    // the abort request was seen: close without the end state
+    Aborted,    // the abort request was seen: close without the end state; P and Q
+                // keep factors found before it (an abort seen at the end of the
+                // extraction), else they stay 0
     Completed,  // all phases ran: P = Q = 0 means "Echec de la factorisation"
 };
 

@@ -189,6 +189,21 @@ TEST(QSRunTest, AbortDuringTheTrials) {
     ExpectEmptyEngine();
 }
 
+TEST(QSRunTest, AbortAfterTheFactorKeepsIt) {
+    // The click arrives while the end of the extraction lets messages through.
+    struct TLateHost : TQSHeadlessHost {
+        void PhaseStopped(int Phase, int32_t) override { FCancelClicked = Phase == 3; }
+    } Host;
+    TRun Run;
+    Run.Go("1000000016000000063", Host);
+    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    EXPECT_FALSE(NumIsZero(Run.P));
+    EXPECT_FALSE(NumIsZero(Run.Q));
+    const TQSRunStats& S = Run.Result.Stats;
+    EXPECT_EQ(Run.Duration, S.PhaseMs[0] + S.PhaseMs[1] + S.PhaseMs[2] + S.PhaseMs[3]);
+    ExpectEmptyEngine();
+}
+
 TEST(QSRunTest, BaseSizeField) {
     const struct { uint16_t Field, Size; } Cases[] = {{0, 93}, {50, 70}, {120, 120}};
     for (const auto& c : Cases) {
