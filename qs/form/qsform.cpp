@@ -322,15 +322,11 @@ void TQSForm::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TQSForm::closeEvent(QCloseEvent* Event) {
-    if (!FCloseAllowed) {
-        // A close asked for from outside (the window manager's Alt+F4): the
-        // dialog is left through its buttons only.
-        Event->ignore();
-        QApplication::beep();
-        return;
-    }
-    FormClose();
-    Event->accept();
+    // A close asked for from outside (the window manager's Alt+F4 or its
+    // close button): the dialog is left through its buttons only, and the
+    // run closes it itself (FormClose).
+    Event->ignore();
+    QApplication::beep();
 }
 
 void TQSForm::FormClose() {

@@ -142,5 +142,4 @@ private:
 
     QWidget* FMainWindow = nullptr;
     TCancelKind FCancelKind = TCancelKind::Cancel;
-    bool FCloseAllowed = false;
 };

@@ -23,11 +23,7 @@ void TQSForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Dur
     // closed.
     struct TCloseOnExit {
         TQSForm& Form;
-        ~TCloseOnExit() {
-            Form.FCloseAllowed = true;
-            Form.FormClose();
-            Form.FCloseAllowed = false;
-        }
+        ~TCloseOnExit() { Form.FormClose(); }
     } CloseOnExit{*this};
 
     const int Bits = NumBitLength(Value);
