@@ -165,6 +165,19 @@ extern std::vector<uint16_t> FBStart1;  // 1-based, entries 2 .. FBCount
 extern std::vector<uint16_t> FBStart2;
 extern uint16_t* SieveArray;  // 32766 entries (and 2 zero entries of padding)
 
+// Working tables of the phase for the candidates. Per block: for prime j,
+// entry e of the block is a root of Q modulo p_j exactly when (e + Hit1[j])
+// or (e + Hit2[j]) is a multiple of p_j, which the 32-bit inverse Inv32[j]
+// tests with one product each (a multiple gives a product <= Lim32[j]).
+// SieveBlock fills Hit1 and Hit2 for its block; PrepareBlockHits does it
+// for a block that ScanBlock is given without having been sieved.
+extern uint32_t BlockHitOffset;
+extern bool BlockHitValid;
+extern std::vector<uint32_t> Hit1, Hit2, Inv32, Lim32;
+void PrepareBlockHits(uint32_t Offset);
+extern TQValues QValues;
+extern TBaseDivisors Divisors;
+
 void SieveSetUp(long double ThresholdFactor);
 void SieveBlock(bool Parity, uint32_t Offset, uint16_t* Buffer);
 // Tests the entries of the block at Offset against Threshold, records the

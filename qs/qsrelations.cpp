@@ -165,16 +165,6 @@ void UpdateCoverage(uint16_t LastColumn) {
 // ---------------------------------------------------------------------------
 // Candidates
 
-// Per block: for prime j, entry e of the block is a root of Q modulo p_j
-// exactly when (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j, which
-// the 32-bit inverse tests with one product each.
-extern uint32_t BlockHitOffset;
-extern bool BlockHitValid;
-extern std::vector<uint32_t> Hit1, Hit2, Inv32, Lim32;
-void PrepareBlockHits(uint32_t Offset);
-extern TQValues QValues;
-extern TBaseDivisors Divisors;
-
 namespace {
 
 // Marks of the primes j = 2 .. FBCount that divide Q at entry e, ascending.
