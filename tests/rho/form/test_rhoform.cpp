@@ -262,13 +262,3 @@ TEST_F(RhoFormTest, NextRunStartsAgainWithConstantOne) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // Without a display, as in the test discovery, the window runs offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication App(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,4 +1,7 @@
-// The widget tests run inside one application object, without a display.
+// GoogleTest main of the widget tests: one application object for the whole
+// program, drawn offscreen unless a platform is named (CTest also runs the
+// programs without a display to list their tests), and the arithmetic
+// library started as the program starts it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
