@@ -50,9 +50,16 @@ TRhoForm::TRhoForm(QWidget* MainWindow)
     setWindowTitle(QString::fromUtf8("Rho-méthode de Pollard"));
     setFixedSize(256, 135);
     setFont(PixelFont("MS Sans Serif", 11, true));
-    QPalette Black = palette();
-    Black.setColor(QPalette::WindowText, Qt::black);
-    setPalette(Black);
+    // Black text on the classic dialog face, on which the yellow failure
+    // notice reads as it does in the quadratic sieve window.
+    QPalette Face = palette();
+    Face.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    Face.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    Face.setColor(QPalette::WindowText, Qt::black);
+    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        Face.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
+    }
+    setPalette(Face);
     setModal(false);
 
     OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
