@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -491,8 +492,10 @@ TEST_F(QSFormTest, LeavingTheSizeEditTakesItsValue) {
     Run(N40Bits, [&](TState State) {
         if (State == TState::Ready && !Form.FCancelClicked) {
             TypeSize("-5");
-            Form.PFBSEdit->setFocus();
-            Form.PFBSCheckBox->setFocus();
+            // The edit loses the keyboard; sent directly, so that the test
+            // does not depend on the window manager activating the dialog.
+            QFocusEvent Leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(Form.PFBSEdit, &Leave);
             SizeAfterLeaving = Form.FBaseSize;
             Click(Form.CancelBtn);
         }
