@@ -205,3 +205,133 @@ TEST(DiffPowersNearLimits, ModuliJustBelowALimbBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every modulus size from 1 to 20 limbs, odd and even: odd moduli of up to
+// ten limbs take the Montgomery path, the others the long division, and
+// both must give the values and the overflows of the long division.
+class DiffPowersEverySize : public ::testing::Test {
+protected:
+    TOperands R{4177};
+    TNum X, E, M;
+    TMpz a, e, m, c;
+
+    void Modulus(uint32_t Limbs, bool Odd) {
+        R.Number(M, m, Limbs);
+        if (Odd) {
+            mpz_setbit(m, 0);
+        } else {
+            mpz_clrbit(m, 0);
+        }
+        if (mpz_cmp_ui(m, 2) < 0) {
+            mpz_set_ui(m, Odd ? 3 : 2);
+        }
+        FromMpz(M, m);
+    }
+
+    // Bases below the modulus of its full length, and longer ones.
+    void Base() {
+        if (R.Chance(60)) {
+            R.Number(X, a, M->Count);
+            mpz_mod(a, a, m);
+        } else {
+            R.Number(X, a);
+        }
+        FromMpz(X, a);
+    }
+};
+
+TEST_F(DiffPowersEverySize, PowModAndPowModWord) {
+    for (uint32_t Limbs = 1; Limbs <= AmvMaxLimbs; ++Limbs) {
+        for (const bool Odd : {true, false}) {
+            int Overflows = 0;
+            for (int i = 0; i < 24; ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << Limbs << " limbs, odd " << Odd << ", round " << i);
+                Modulus(Limbs, Odd);
+                Base();
+                R.Number(E, e, R.Chance(80) ? 1 + R.Below(2) : R.Size());
+                if (mpz_cmp_ui(e, 2) < 0) {
+                    mpz_set_ui(e, 2 + R.Below(1000));
+                    FromMpz(E, e);
+                }
+                // A reduced base of more than ten limbs cannot be squared.
+                TMpz Reduced;
+                mpz_mod(Reduced, a, m);
+                const bool MustOverflow = LimbCount(Reduced) > AmvMaxLimbs / 2;
+
+                mpz_set(c, a);
+                const bool Fine = ModelPowMod(c, e, m);
+                const TOutcome O = Outcome([&] { NumPowMod(X, E, M); });
+                if (Fine) {
+                    ASSERT_FALSE(MustOverflow);
+                    ASSERT_FALSE(O.Raised) << O.Code << "-" << O.Kind;
+                    ASSERT_TRUE(Equals(X, c));
+                    mpz_powm(c, a, e, m);
+                    ASSERT_TRUE(Equals(X, c));
+                } else {
+                    ++Overflows;
+                    ASSERT_TRUE(O.Raised && O.Code == 37 && O.Kind == akOverflow);
+                }
+
+                const uint16_t W = static_cast<uint16_t>(2 + R.Below(0xFFFE));
+                FromMpz(X, a);
+                mpz_set(c, a);
+                const bool FineWord = ModelPowModWord(c, W, m);
+                const TOutcome OW = Outcome([&] { NumPowModWord(X, W, M); });
+                if (FineWord) {
+                    ASSERT_FALSE(OW.Raised) << OW.Code << "-" << OW.Kind;
+                    ASSERT_TRUE(Equals(X, c));
+                } else {
+                    ASSERT_TRUE(OW.Raised && OW.Code == 36 && OW.Kind == akOverflow);
+                }
+                if (MustOverflow) {
+                    ASSERT_TRUE(O.Raised && OW.Raised);
+                }
+            }
+            if (Limbs <= AmvMaxLimbs / 2) {
+                EXPECT_EQ(Overflows, 0);
+            } else {
+                EXPECT_GT(Overflows, 0);
+            }
+        }
+    }
+}
+
+TEST_F(DiffPowersEverySize, StrongTest) {
+    for (uint32_t Limbs = 1; Limbs <= AmvMaxLimbs; ++Limbs) {
+        int Passed = 0;
+        for (int i = 0; i < 16; ++i) {
+            SCOPED_TRACE(testing::Message() << Limbs << " limbs, round " << i);
+            Modulus(Limbs, true);
+            if (i % 2 == 0) {
+                // Primes, and products of two primes that fail.
+                mpz_nextprime(m, m);
+                if (!Fits(m)) {
+                    continue;
+                }
+                FromMpz(M, m);
+            }
+            const uint16_t Base = static_cast<uint16_t>(2 + R.Below(0xFFFE));
+            bool Overflow = false;
+            const bool Expected = ModelStrongTest(m, Base, Overflow);
+            bool Got = false;
+            const TOutcome O = Outcome([&] { Got = NumStrongTest(M, Base); });
+            if (Overflow) {
+                ASSERT_GT(Limbs, AmvMaxLimbs / 2u);
+                ASSERT_TRUE(O.Raised && O.Code == 45 && O.Kind == akOverflow);
+            } else {
+                ASSERT_FALSE(O.Raised) << O.Code << "-" << O.Kind;
+                ASSERT_EQ(Got, Expected) << m.str() << " base " << Base;
+                Passed += Got ? 1 : 0;
+            }
+            ASSERT_TRUE(Equals(M, m));
+        }
+        if (Limbs <= AmvMaxLimbs / 2) {
+            EXPECT_GT(Passed, 0) << Limbs << " limbs";
+        }
+    }
+}
+
+}  // namespace
