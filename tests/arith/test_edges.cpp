@@ -350,6 +350,9 @@ TEST(Text, ParsingTable) {
         {std::string(194, '1'), nullptr, akOverflow},
         {std::string(65521, ' '), nullptr, akOverflow},
         {std::string(65520, ' '), "0", 0},
+        // The length counts characters, not the bytes of their UTF-8 form.
+        {std::string(65519, ' ') + "é", nullptr, akBadCharacter},
+        {std::string(65520, ' ') + "é", nullptr, akOverflow},
         {std::string(65000, '0') + "42", "42", 0},
     };
     for (const auto& Case : Cases) {
