@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "amv.h"
-#include "oracle_mpz.h"
+#include "amv_test_util.h"
+
+using namespace amvtest;
 
 namespace {
 
@@ -104,7 +106,7 @@ TEST_F(NFileTest, EverySizeRoundTrips) {
     TNumberHolder X, Y;
     for (unsigned Bits = 0; Bits <= 640; Bits += 17) {
         SCOPED_TRACE(Bits);
-        FromMpz(Bits == 0 ? TMpz().get() : Random.OfBits(Bits).get(), X);
+        FromMpz(X, Bits == 0 ? TMpz().get() : Random.OfBits(Bits).get());
         NumSaveToFile(X, PathOf("round.Amv"));
         EXPECT_EQ(ReadBytes("round.Amv").size(), 12 + 4 * size_t(X->Count));
         NumLoadFromFile(Y, PathOf("round.Amv"));

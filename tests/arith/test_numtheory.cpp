@@ -6,7 +6,9 @@
 
 #include "amv.h"
 #include "amv_internal.h"
-#include "oracle_mpz.h"
+#include "amv_test_util.h"
+
+using namespace amvtest;
 
 namespace {
 
@@ -16,8 +18,8 @@ protected:
 
     // Loads a decimal value, through GMP so that the text routines are not
     // under test here.
-    static void Set(PNumber X, const char* Decimal) { FromMpz(TMpz(Decimal), X); }
-    static std::string Str(const TNumber* X) { return ToMpz(X).str(); }
+    static void Set(PNumber X, const char* Decimal) { FromMpz(X, TMpz(Decimal)); }
+    static std::string Str(const TNumber* X) { return TMpz(X).str(); }
 };
 
 template <typename Action>
@@ -77,8 +79,8 @@ TEST_F(NumTheoryTest, GcdMatchesGmp) {
         }
         TMpz Expected;
         mpz_gcd(Expected, a, b);
-        FromMpz(a, X);
-        FromMpz(b, Y);
+        FromMpz(X, a);
+        FromMpz(Y, b);
         NumGcd(X, Y);
         ASSERT_EQ(Str(X), Expected.str()) << a.str() << ", " << b.str();
         ASSERT_EQ(Str(Y), b.str());
@@ -152,8 +154,8 @@ TEST_F(NumTheoryTest, JacobiMatchesGmpAndPutsTheWorkNumbersBack) {
         if (mpz_cmp_ui(n, 3) < 0) {
             mpz_set_ui(n, 3);
         }
-        FromMpz(a, A);
-        FromMpz(n, N);
+        FromMpz(A, a);
+        FromMpz(N, n);
         ASSERT_EQ(NumJacobi(A, N), mpz_jacobi(a, n)) << a.str() << " / " << n.str();
         ASSERT_EQ(amv_detail::Work4, Work4);
         ASSERT_EQ(amv_detail::Work5, Work5);
@@ -234,7 +236,7 @@ TEST_F(NumTheoryTest, SqrtMatchesGmp) {
     auto Check = [&](const TMpz& Value) {
         TMpz Expected;
         mpz_sqrt(Expected, Value);
-        FromMpz(Value, X);
+        FromMpz(X, Value);
         NumSqrt(X);
         ASSERT_EQ(Str(X), Expected.str()) << Value.str();
     };
@@ -304,10 +306,10 @@ TEST_F(NumTheoryTest, SqrtModSquaresBackModuloPrimes) {
         mpz_mod(x, x, p);
         mpz_mul(a, x, x);
         mpz_mod(a, a, p);
-        FromMpz(a, A);
-        FromMpz(p, P);
+        FromMpz(A, a);
+        FromMpz(P, p);
         NumSqrtMod(A, P);
-        TMpz r = ToMpz(A), Check;
+        TMpz r(A), Check;
         ASSERT_LT(mpz_cmp(r, p), 0);
         mpz_mul(Check, r, r);
         mpz_mod(Check, Check, p);
@@ -369,11 +371,11 @@ TEST_F(NumTheoryTest, SqrtModEndsOnCompositeAndSquareModuli) {
                 continue;
             }
             SCOPED_TRACE(testing::Message() << a.str() << " mod " << Modulus);
-            FromMpz(a, A);
-            FromMpz(p, P);
+            FromMpz(A, a);
+            FromMpz(P, p);
             try {
                 NumSqrtMod(A, P);
-                TMpz r = ToMpz(A), Check;
+                TMpz r(A), Check;
                 mpz_mul(Check, r, r);
                 mpz_mod(Check, Check, p);
                 EXPECT_EQ(Check.str(), a.str());
@@ -392,7 +394,7 @@ TEST_F(NumTheoryTest, SqrtModReportsInnerFailuresUnderItsOwnCode) {
     mpz_nextprime(p, p);
     TNumberHolder A, P;
     NumSetWord(4, A);
-    FromMpz(p, P);
+    FromMpz(P, p);
     ExpectAmvError([&] { NumSqrtMod(A, P); }, 48, 1);
 }
 

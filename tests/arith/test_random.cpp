@@ -9,7 +9,9 @@
 #include "amv.h"
 #include "amv_internal.h"
 #include "amv_random_seed.h"
-#include "oracle_mpz.h"
+#include "amv_test_util.h"
+
+using namespace amvtest;
 
 namespace {
 
@@ -351,14 +353,14 @@ TEST_F(RandomTest, RandomPrimeIsTheFirstSurvivorAboveTheDraw) {
             const std::vector<uint32_t> Limbs = ModelRandom(Model, Bits, 1, 1);
             Draw.Count = uint32_t(Limbs.size());
             std::copy(Limbs.begin(), Limbs.end(), Draw.Limbs);
-            TMpz Expected = ToMpz(&Draw);
+            TMpz Expected(&Draw);
             while (SmallFactorUpTo16381(Expected) || !StrongProbablePrime2(Expected)) {
                 mpz_add_ui(Expected, Expected, 2);
             }
 
             RandSetState(Start);
             NumRandomPrime(X, uint16_t(Bits));
-            const TMpz Got = ToMpz(X);
+            const TMpz Got(X);
             EXPECT_EQ(Got.str(), Expected.str());
             const size_t Length = mpz_sizeinbase(Got, 2);
             EXPECT_TRUE(Length == size_t(Bits) || Length == size_t(Bits) + 1) << Length;
