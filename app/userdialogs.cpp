@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -9,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include "helplink.h"
 
@@ -16,6 +18,8 @@ const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entier
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");
 
 namespace {
+
+const QString AllFilesEntry = QStringLiteral("Tous les fichiers (*.*)");
 
 // A message box in the program's French form: the buttons carry French
 // captions whatever the toolkit's language.
@@ -33,19 +37,36 @@ QMessageBox::StandardButton ShowBox(QWidget* Parent, QMessageBox::Icon Icon, con
     return static_cast<QMessageBox::StandardButton>(Box.exec());
 }
 
-// F1 in a file dialog opens the help topic of that dialog.
-void ConfigureFileDialog(QFileDialog& Dialog, const QString& Title, int HelpContext) {
+}  // namespace
+
+void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpContext) {
     Dialog.setWindowTitle(Title);
     Dialog.setNameFilter(NFileFilter);
+    // Here "*.*" only matches names with a dot, yet the entry for all files
+    // must list every file, an N file saved without extension among them.
+    // The dialog sets its own patterns first; they are widened afterwards.
+    QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog] {
+        QTimer::singleShot(0, &Dialog, [&Dialog] {
+            if (Dialog.selectedNameFilter() != AllFilesEntry) {
+                return;
+            }
+            for (QFileSystemModel* Model : Dialog.findChildren<QFileSystemModel*>()) {
+                Model->setNameFilters({QStringLiteral("*")});
+            }
+        });
+    });
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Rechercher dans :"));
     Dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     Dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
     Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    // F1 opens the help topic of the dialog.
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), &Dialog);
     QObject::connect(Help, &QShortcut::activated, &Dialog,
                      [&Dialog, HelpContext] { OpenHelpContext(HelpContext, &Dialog); });
 }
+
+namespace {
 
 class TStandardDialogs : public TUserDialogs {
 public:
@@ -71,7 +92,7 @@ public:
 
     QString OpenFileName(QWidget* Parent, const QString& Title, int HelpContext) override {
         QFileDialog Dialog(Parent);
-        ConfigureFileDialog(Dialog, Title, HelpContext);
+        ConfigureNFileDialog(Dialog, Title, HelpContext);
         Dialog.setAcceptMode(QFileDialog::AcceptOpen);
         Dialog.setFileMode(QFileDialog::ExistingFile);
         Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Ouvrir"));
@@ -84,7 +105,7 @@ public:
     QString SaveFileName(QWidget* Parent, const QString& Title, int HelpContext,
                          const QString& Proposed) override {
         QFileDialog Dialog(Parent);
-        ConfigureFileDialog(Dialog, Title, HelpContext);
+        ConfigureNFileDialog(Dialog, Title, HelpContext);
         Dialog.setAcceptMode(QFileDialog::AcceptSave);
         Dialog.setFileMode(QFileDialog::AnyFile);
         // The main window asks before overwriting, in French.

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -57,6 +58,9 @@ extern const QString ApplicationTitle;
 
 // The filter of the two file dialogs of N.
 extern const QString NFileFilter;
+
+// Title, filter, French labels and the F1 help topic of a file dialog of N.
+void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpContext);
 
 // The dialogs in use: the standard ones unless SetUserDialogs installed
 // others. SetUserDialogs(nullptr) goes back to the standard ones.

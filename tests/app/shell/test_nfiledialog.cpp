@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "userdialogs.h"
+
+namespace {
+
+// The names the dialog lists in its folder, sorted.
+QStringList Listed(QFileDialog& Dialog, const QString& Folder) {
+    auto* Model = Dialog.findChild<QFileSystemModel*>();
+    if (Model == nullptr) {
+        return {};
+    }
+    QStringList Names;
+    const QModelIndex Root = Model->index(Folder);
+    for (int Row = 0; Row < Model->rowCount(Root); ++Row) {
+        Names << Model->index(Row, 0, Root).data().toString();
+    }
+    Names.sort();
+    return Names;
+}
+
+}  // namespace
+
+TEST(NFileDialogTest, EachFilterEntryListsTheFilesItNames) {
+    QTemporaryDir Dir;
+    for (const char* Name : {"n.Amv", "small.amv", "plain", "notes.txt"}) {
+        QFile File(Dir.filePath(QString::fromLatin1(Name)));
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    }
+    QFileDialog Dialog;
+    ConfigureNFileDialog(Dialog, QStringLiteral("Chargement de N"), 20000);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    Dialog.setDirectory(Dir.path());
+    EXPECT_EQ(Dialog.windowTitle(), "Chargement de N");
+    EXPECT_EQ(Dialog.nameFilters(), QStringList({"Fichiers (*.Amv)", "Tous les fichiers (*.*)"}));
+    EXPECT_EQ(Dialog.selectedNameFilter(), "Fichiers (*.Amv)");
+    Dialog.show();
+
+    const QStringList NFiles = {"n.Amv", "small.amv"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(Dialog, Dir.path()) == NFiles; }, 5000))
+        << Listed(Dialog, Dir.path()).join(' ').toStdString();
+
+    // The user picks the second entry: every file, with or without a dot.
+    auto* Types = Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(Types, nullptr);
+    Types->setFocus();
+    QTest::keyClick(Types, Qt::Key_Down);
+    ASSERT_EQ(Dialog.selectedNameFilter(), "Tous les fichiers (*.*)");
+    const QStringList All = {"n.Amv", "notes.txt", "plain", "small.amv"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(Dialog, Dir.path()) == All; }, 5000))
+        << Listed(Dialog, Dir.path()).join(' ').toStdString();
+
+    // And back to the N files.
+    QTest::keyClick(Types, Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(Dialog, Dir.path()) == NFiles; }, 5000))
+        << Listed(Dialog, Dir.path()).join(' ').toStdString();
+}
