@@ -161,6 +161,46 @@ TEST_P(RelationTest, RowsAndDependencies) {
 INSTANTIATE_TEST_SUITE_P(Sieve, RelationTest, ::testing::ValuesIn(SieveCases));
 
 // ---------------------------------------------------------------------------
+// A partner's row: its sign comes from its position alone, x = floor(sqrt(kN))
+// (position M, the last entry of the first lower block) being on the
+// negative side, x + 1 on the positive one.
+
+class PartnerTest : public TEngineFixture {};
+
+TEST_F(PartnerTest, ColumnsAndSignOfThePartner) {
+    Prepare("1000000016000000063");
+    BuildFactorBase(Host, QSAutoBaseSize(Bits));
+    SieveSetUp(QSThresholdFactor(Bits));
+    const uint32_t M = HalfWidth;
+    for (const uint32_t Position : {1u, M - 1, M, M + 1, M + 2, 2 * M}) {
+        SCOPED_TRACE("position " + std::to_string(Position));
+        ClearRow();
+        SetColumn(3);  // columns already set are toggled, not overwritten
+        CombinePartial(Position);
+        EXPECT_EQ(Rows[RowCount].PartnerPos, Position);
+        TMpz q;
+        QAt(q, KN, M, Position);
+        ASSERT_EQ(mpz_sgn(q.V) < 0, Position <= M);
+        std::vector<int> Parity(FBCount + 1, 0);
+        Parity[0] = mpz_sgn(q.V) < 0;
+        Parity[3] = 1;
+        mpz_abs(q, q);
+        Parity[1] = static_cast<int>(mpz_scan1(q, 0) & 1);
+        mpz_tdiv_q_2exp(q, q, mpz_scan1(q, 0));
+        for (unsigned j = 2; j <= FBCount; ++j) {
+            while (mpz_divisible_ui_p(q, FBPrimes[j])) {
+                mpz_divexact_ui(q, q, FBPrimes[j]);
+                Parity[j] ^= 1;
+            }
+        }
+        for (unsigned c = 0; c <= FBCount; ++c) {
+            ASSERT_EQ(int(RowBit(Rows[RowCount].Bits, c)), Parity[c]) << "column " << c;
+        }
+    }
+    SieveRelease();
+}
+
+// ---------------------------------------------------------------------------
 // The table of large primes
 
 class LargePrimeTest : public TEngineFixture {
