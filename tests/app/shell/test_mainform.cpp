@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -710,4 +711,105 @@ TEST_F(MainFormTest, AboutBoxIsShownModally) {
     Form.SetAboutBox(&About);
     Action("AboutItem")->trigger();
     EXPECT_EQ(Dialogs.ModalDialogs, 1);
+}
+
+TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
+    EXPECT_EQ(Form.windowTitle(), " KVT 50 - Factorisation d'entiers");
+
+    // Each menu's items in order: caption with its access key, shortcut;
+    // an empty caption is a separator.
+    struct TItem {
+        QString Caption;
+        QKeySequence Shortcut;
+    };
+    struct TMenuCase {
+        const char* Name;
+        QString Title;
+        std::vector<TItem> Items;
+    };
+    using K = QKeySequence;
+    const TMenuCase Menus[] = {
+        {"FileMenu",
+         "&Fichier",
+         {{"&Saisir nouveau N... ", K(Qt::CTRL | Qt::Key_F2)},
+          {"&Charger N...", K(Qt::Key_F2)},
+          {"&Enregistrer N...", K(Qt::Key_F3)},
+          {"", K()},
+          {"&Quitter", K(Qt::CTRL | Qt::Key_Q)}}},
+        {"EditMenu",
+         "&Editeur",
+         {{QStringLiteral("&Test de pseudo-primalité forte"), K()},
+          {"Editer &N", K(Qt::Key_F5)},
+          {"", K()},
+          {QStringLiteral("&Effacer l'éditeur"), K(Qt::SHIFT | Qt::Key_Delete)},
+          {QStringLiteral("Effacer la &sélection"), K(Qt::CTRL | Qt::Key_Delete)},
+          {QStringLiteral("En&registrer l'éditeur"), K()},
+          {"", K()},
+          {QStringLiteral("&Imprimer l'éditeur"), K(Qt::CTRL | Qt::Key_I)}}},
+        {"BaseItem",
+         QStringLiteral("&Test de pseudo-primalité forte"),
+         {{"  5  bases    ", K(Qt::CTRL | Qt::Key_F5)},
+          {"10  bases", K(Qt::CTRL | Qt::Key_F6)},
+          {"20  bases", K(Qt::CTRL | Qt::Key_F7)},
+          {"50  bases", K(Qt::CTRL | Qt::Key_F8)}}},
+        {"FactorMenu",
+         "Fa&ctorisation",
+         {{QStringLiteral("&Rho-méthode de Pollard "), K(Qt::Key_F10)},
+          {"&Crible quadratique", K(Qt::Key_F11)}}},
+        {"HelpMenu",
+         "&Aide",
+         {{"&Sommaire de l'aide", K(Qt::CTRL | Qt::Key_F1)},
+          {"&Mode d'emploi", K(Qt::SHIFT | Qt::Key_F1)},
+          {"&Utiliser l'aide", K()},
+          {"", K()},
+          {"&A propos...", K()}}},
+        // The pop-up items show F10 and F11, which the main menu's items own.
+        {"PopupMenu",
+         "",
+         {{QStringLiteral("Copier la sélection dans N"), K()},
+          {"", K()},
+          {QStringLiteral("Rho-méthode de Pollard\tF10"), K()},
+          {"Crible quadratique\tF11", K()}}},
+    };
+    for (const TMenuCase& Menu : Menus) {
+        auto* Found = Form.findChild<QMenu*>(Menu.Name);
+        ASSERT_NE(Found, nullptr) << Menu.Name;
+        EXPECT_EQ(Found->title(), Menu.Title) << Menu.Name;
+        const QList<QAction*> Actions = Found->actions();
+        ASSERT_EQ(Actions.size(), static_cast<qsizetype>(Menu.Items.size())) << Menu.Name;
+        for (size_t I = 0; I < Menu.Items.size(); ++I) {
+            EXPECT_EQ(Actions[I]->text(), Menu.Items[I].Caption) << Menu.Name << " " << I;
+            EXPECT_EQ(Actions[I]->isSeparator(), Menu.Items[I].Caption.isEmpty())
+                << Menu.Name << " " << I;
+            EXPECT_EQ(Actions[I]->shortcut(), Menu.Items[I].Shortcut) << Menu.Name << " " << I;
+        }
+    }
+    // The four base counts are radio items.
+    for (const char* Name : {"B5Item", "B10Item", "B20Item", "B50Item"}) {
+        ASSERT_NE(Action(Name)->actionGroup(), nullptr) << Name;
+        EXPECT_TRUE(Action(Name)->actionGroup()->isExclusive()) << Name;
+    }
+
+    // The tool bar from left to right, each button with its hint.
+    const std::pair<const char*, QString> Buttons[] = {
+        {"ExitBtn", "Quitter KVT"},
+        {"ClearMemoBtn", QStringLiteral("Effacer l'éditeur")},
+        {"SaveMemoBtn", QStringLiteral("Enregistrer l'éditeur")},
+        {"CopyNBtn", QStringLiteral("Copier la sélection dans N")},
+        {"RandBtn", QStringLiteral("Génération aléatoire de N")},
+        {"RhoBtn", QStringLiteral("Factorisation (Rho-méthode)")},
+        {"QSBtn", "Factorisation (Crible quadratique)"},
+        {"UseKVTBtn", "Mode d'emploi de KVT"},
+        {"IndexBtn", "Sommaire de l'aide"},
+    };
+    int Left = -1;
+    for (const auto& [Name, Hint] : Buttons) {
+        QToolButton* Found = Button(Name);
+        ASSERT_NE(Found, nullptr);
+        EXPECT_EQ(Found->toolTip(), Hint) << Name;
+        EXPECT_EQ(Found->size(), QSize(25, 25)) << Name;
+        EXPECT_TRUE(Found->autoRaise()) << Name;
+        EXPECT_GT(Found->x(), Left) << Name;
+        Left = Found->x();
+    }
 }
