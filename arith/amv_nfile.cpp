@@ -129,6 +129,19 @@ int CreateTemporary(const std::filesystem::path& Target, std::string& TempName) 
     }
 }
 
+// The file whose content a save replaces: through a symbolic link, the file
+// that the link names, so that the link itself stays in place.
+std::filesystem::path ReplacedFile(const std::string& Name) {
+    std::error_code Error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(Name, Error))) {
+        std::filesystem::path Resolved = std::filesystem::weakly_canonical(Name, Error);
+        if (!Error) {
+            return Resolved;
+        }
+    }
+    return Name;
+}
+
 }  // namespace
 
 void NumSaveToFile(const TNumber* X, const std::string& FileName) {
@@ -145,11 +158,16 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
     // The new content goes to a file of its own and replaces the old one
     // only once it is safely on disk, so that a failed write (disk full, a
     // removed medium) never destroys an existing N file.
-    const std::filesystem::path Target(Name);
+    const std::filesystem::path Target = ReplacedFile(Name);
     std::string TempName;
     TFileHandle File(CreateTemporary(Target, TempName));
     if (File.get() < 0) {
         RaiseInOut(Name, errno);
+    }
+    // The replacement keeps the access rights of the file it replaces.
+    struct stat Existing {};
+    if (::stat(Target.c_str(), &Existing) == 0 && S_ISREG(Existing.st_mode)) {
+        ::fchmod(File.get(), Existing.st_mode & 07777);
     }
     int Error = 0;
     try {
@@ -164,7 +182,7 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
     if (Error == 0) {
         Error = CloseError;
     }
-    if (Error == 0 && ::rename(TempName.c_str(), Name.c_str()) != 0) {
+    if (Error == 0 && ::rename(TempName.c_str(), Target.c_str()) != 0) {
         Error = errno;
     }
     if (Error != 0) {

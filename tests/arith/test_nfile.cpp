@@ -147,6 +147,25 @@ TEST_F(NFileTest, RelativeNamesAreTakenFromTheCurrentFolder) {
     EXPECT_NE(Message.find((FFolder / "missing.Amv").string()), std::string::npos) << Message;
 }
 
+TEST_F(NFileTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsRights) {
+    const TNumber Old = NumberOf({5});
+    NumSaveToFile(&Old, PathOf("real.Amv"));
+    chmod(PathOf("real.Amv").c_str(), 0600);
+    fs::create_symlink("real.Amv", FFolder / "link.Amv");
+
+    const TNumber New = NumberOf({6, 7});
+    NumSaveToFile(&New, PathOf("link.Amv"));
+
+    EXPECT_TRUE(fs::is_symlink(FFolder / "link.Amv"));
+    TNumberHolder X;
+    NumLoadFromFile(X, PathOf("real.Amv"));
+    EXPECT_EQ(LimbsOf(X), (std::vector<uint32_t>{6, 7}));
+    struct stat Info {};
+    ASSERT_EQ(stat(PathOf("real.Amv").c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 07777, 0600u);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.Amv", "real.Amv"}));
+}
+
 // ---------------------------------------------------------------------------
 // Damaged files
 
