@@ -212,6 +212,7 @@ TEST(Division, SmallCasesAndErrors) {
     EXPECT_TRUE(Raises([&] { NumDiv(X, Zero); }, 10, akZeroDivisor));
     NumSetWord(9, X);
     EXPECT_TRUE(Raises([&] { NumDivMod(X, X, 44); }, 44, akSameRecord));
+    EXPECT_TRUE(Raises([&] { NumDivMod(Zero, Zero, 44); }, 44, akZeroDivisor));
     NumMod(X, X);
     EXPECT_TRUE(NumIsZero(X));
     NumSetWord(9, X);
@@ -241,6 +242,12 @@ TEST(Powers, ArgumentChecks) {
     EXPECT_TRUE(Raises([&] { NumPowMod(X, E, Zero); }, 37, akZeroDivisor));
     EXPECT_TRUE(Raises([&] { NumPowModWord(X, 3, X); }, 36, akSameRecord));
     EXPECT_TRUE(Raises([&] { NumPowModWord(X, 3, Zero); }, 36, akZeroDivisor));
+    // The same record is refused before the modulus is looked at.
+    EXPECT_TRUE(Raises([&] { NumPowMod(Zero, E, Zero); }, 37, akSameRecord));
+    EXPECT_TRUE(Raises([&] { NumPowMod(One, One, M); }, 37, akSameRecord));
+    EXPECT_TRUE(Raises([&] { NumPowMod(X, One, One); }, 37, akSameRecord));
+    EXPECT_TRUE(Raises([&] { NumPowModWord(Zero, 3, Zero); }, 36, akSameRecord));
+    EXPECT_TRUE(Raises([&] { NumPowModWord(One, 3, One); }, 36, akSameRecord));
     TNum S("10");
     EXPECT_TRUE(Raises([&] { NumStrongTest(S, 1); }, 45, akBadArgument));
     for (const char* N : {"0", "1", "2"}) {
