@@ -391,15 +391,17 @@ struct TReferenceCase {
     uint32_t Capacity;  // of the large-prime table; 0: the run's own
 };
 
-// Every multiplier, x0 even and odd, one pair (33 bits) and the interval
-// exhausted with a large base, the worked example, the lowered half width
+// Every multiplier, x0 even and odd, one pair (33 bits), bases larger than
+// the automatic ones (up to primes above the block length), stops after an
+// upper and after a lower block, the worked example, the lowered half width
 // of 62 bits, numbers up to 40 digits with many combined relations, and
 // large-prime tables made small enough to fill, so that newcomers below the
 // largest key push it out and lower the bound.
 const TReferenceCase ReferenceCases[] = {
     {"8458239761", 0, 0},                                // 33 bits, k = 1
     {"6618078821", 0, 0},                                // k = 5, x0 odd
-    {"8458239761", 400, 0},                              // one pair, not enough relations
+    {"8458239761", 400, 0},                              // 230 of the 400 primes occur
+    {"500256904471", 3400, 0},                           // primes above the block length
     {"500256904471", 0, 0},                              // 39 bits, k = 7, x0 odd
     {"165889732950373", 0, 0},                           // 48 bits
     {"1000000016000000063", 0, 0},                       // the worked example, k = 7
@@ -482,6 +484,7 @@ TEST_P(ReferenceTest, SameRelationsAsTheReference) {
     EXPECT_EQ(FBCoveredCount, Want.CoveredCount);
     RecordProperty("relations", RowCount);
     RecordProperty("partials", static_cast<int>(Want.Stored));
+    RecordProperty("blocks", static_cast<int>(Want.Blocks));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceTest, ::testing::ValuesIn(ReferenceCases));
