@@ -121,4 +121,107 @@ TEST_F(GaussTest, DependenciesMatchTheRank) {
     }
 }
 
+// The same pivots, the same dependencies and the same History bits as an
+// elimination written plainly, column by column from the highest, on
+// random matrices with repeated and zero rows and on the rows of a sieve.
+class ExactGaussTest : public GaussTest {
+protected:
+    void ExpectPlainResult() {
+        const int32_t n = RowCount;
+        const unsigned Cols = ColCount;
+        std::vector<std::vector<uint8_t>> Bits(n + 1, std::vector<uint8_t>(Cols, 0));
+        for (int32_t i = 1; i <= n; ++i) {
+            for (unsigned c = 0; c < Cols; ++c) {
+                Bits[i][c] = RowBit(Rows[i].Bits, c);
+            }
+        }
+        std::vector<bool> InMatrix(n + 1, true);
+        std::vector<std::vector<uint8_t>> History(n + 1);  // empty: none
+        for (int c = int(Cols) - 1; c >= 0; --c) {
+            int32_t i = 1;
+            while (i <= n && !(InMatrix[i] && Bits[i][c])) {
+                ++i;
+            }
+            if (i > n) {
+                continue;
+            }
+            if (History[i].empty()) {
+                History[i].assign(n + 1, 0);
+                History[i][i] = 1;
+            }
+            for (int32_t j = i + 1; j <= n; ++j) {
+                if (!InMatrix[j] || !Bits[j][c]) {
+                    continue;
+                }
+                if (History[j].empty()) {
+                    History[j] = History[i];
+                    History[j][j] = 1;
+                } else {
+                    for (int32_t r = 1; r <= n; ++r) {
+                        History[j][r] ^= History[i][r];
+                    }
+                }
+                for (unsigned k = 0; k < Cols; ++k) {
+                    Bits[j][k] ^= Bits[i][k];
+                }
+            }
+            InMatrix[i] = false;
+            History[i].clear();
+        }
+        uint16_t Zero = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            const bool IsZero = InMatrix[i] && std::all_of(Bits[i].begin(), Bits[i].end(),
+                                                           [](uint8_t b) { return b == 0; });
+            Zero += IsZero;
+            if (!IsZero) {
+                History[i].clear();
+            }
+        }
+
+        Eliminate(Host);
+        EXPECT_EQ(DepCount, Zero);
+        for (int32_t i = 1; i <= n; ++i) {
+            ASSERT_EQ(Rows[i].History != nullptr, !History[i].empty()) << "row " << i;
+            for (int32_t r = 1; r <= n && Rows[i].History != nullptr; ++r) {
+                ASSERT_EQ(Marked(Rows[i].History, r), History[i][r] == 1)
+                    << "row " << i << ", bit of row " << r;
+            }
+        }
+    }
+};
+
+TEST_F(ExactGaussTest, RandomRows) {
+    std::mt19937 Random(777);
+    for (const unsigned Base : {20u, 63u, 150u}) {
+        SCOPED_TRACE("base " + std::to_string(Base));
+        std::vector<std::vector<unsigned>> Columns(Base + 5);
+        for (auto& Row : Columns) {
+            const unsigned Kind = Random() % 10;
+            if (Kind == 0) {
+                continue;  // zero from the start
+            }
+            if (Kind == 1 && &Row != &Columns.front()) {
+                Row = *(&Row - 1);  // a repeat of the row before
+                continue;
+            }
+            for (unsigned k = 0; k < 1 + Random() % 8; ++k) {
+                Row.push_back(Random() % (Base + 1));
+            }
+        }
+        Initial.clear();
+        Load(static_cast<uint16_t>(Base), Columns);
+        ExpectPlainResult();
+        FreeMatrix();
+    }
+}
+
+TEST_F(ExactGaussTest, RowsOfASieve) {
+    Prepare("621936991825441014845043582499");
+    BuildFactorBase(Host, QSAutoBaseSize(Bits));
+    Sieve(Host, QSThresholdFactor(Bits));
+    ASSERT_GT(RowCount, 0);
+    ExpectPlainResult();
+    EXPECT_GE(DepCount, 3);
+}
+
 }  // namespace
