@@ -487,6 +487,115 @@ TEST_P(ReferenceTest, SameRelationsAsTheReference) {
     RecordProperty("blocks", static_cast<int>(Want.Blocks));
 }
 
+// The square-root step against one written plainly with GMP: for each
+// dependency in row order, X from the values of x, Z as the exact product
+// of the |Q| values of each row divided over the whole base, the large
+// primes as square roots of what is left, Y from the halved exponents,
+// gcd(X - Y, kN) mod kN, and the multiplier taken out. The engine must stop
+// at the same trial with the same factor.
+struct TRefFactor {
+    uint16_t Trials = 0;
+    std::string P = "0", Q = "0";
+};
+
+TRefFactor ReferenceExtract() {
+    TRefFactor R;
+    TMpz kN(KN), n, x0, X, Y, Z, L, x, q, g, Power;
+    const uint16_t k = FMultiplier;
+    mpz_divexact_ui(n, kN, k);
+    mpz_sqrt(x0, kN);
+    mpz_sub_ui(x0, x0, HalfWidth);
+    for (int32_t i = 1; i <= RowCount; ++i) {
+        const uint32_t* H = Rows[i].History;
+        if (H == nullptr) {
+            continue;
+        }
+        ++R.Trials;
+        mpz_set_ui(X, 1);
+        mpz_set_ui(L, 1);
+        std::vector<unsigned long> E(FBCount + 1, 0);
+        for (int32_t j = 1; j <= RowCount; ++j) {
+            if (((H[(j - 1) / 32] >> ((j - 1) % 32)) & 1) == 0) {
+                continue;
+            }
+            mpz_set_ui(Z, 1);
+            for (const uint32_t Position : {Rows[j].Pos, Rows[j].PartnerPos}) {
+                if (Position == 0) {
+                    continue;
+                }
+                mpz_add_ui(x, x0, Position);
+                mpz_mul(X, X, x);
+                mpz_mod(X, X, kN);
+                mpz_mul(q, x, x);
+                mpz_sub(q, q, kN);
+                mpz_abs(q, q);
+                mpz_mul(Z, Z, q);
+            }
+            for (unsigned t = 1; t <= FBCount; ++t) {
+                while (mpz_divisible_ui_p(Z, FBPrimes[t])) {
+                    mpz_divexact_ui(Z, Z, FBPrimes[t]);
+                    ++E[t];
+                }
+            }
+            if (mpz_cmp_ui(Z, 1) != 0) {
+                EXPECT_TRUE(mpz_perfect_square_p(Z)) << "row " << j;
+                mpz_sqrt(Z, Z);
+                mpz_mul(L, L, Z);
+                mpz_mod(L, L, kN);
+            }
+        }
+        mpz_set(Y, L);
+        for (unsigned t = 1; t <= FBCount; ++t) {
+            EXPECT_EQ(E[t] % 2, 0u) << "prime " << FBPrimes[t];
+            if (E[t] > 0) {
+                mpz_set_ui(Power, FBPrimes[t]);
+                mpz_powm_ui(Power, Power, E[t] / 2, kN);
+                mpz_mul(Y, Y, Power);
+                mpz_mod(Y, Y, kN);
+            }
+        }
+        mpz_sub(g, X, Y);
+        mpz_abs(g, g);
+        mpz_gcd(g, g, kN);
+        mpz_mod(g, g, kN);
+        if (mpz_cmp_ui(g, k) <= 0) {
+            continue;
+        }
+        if (k > 1) {
+            if (mpz_divisible_ui_p(g, k)) {
+                mpz_divexact_ui(g, g, k);
+            }
+            if (mpz_cmp(g, n) == 0) {
+                continue;
+            }
+        }
+        R.P = g.str();
+        mpz_divexact(g, n, g);
+        R.Q = g.str();
+        return R;
+    }
+    return R;
+}
+
+TEST_P(ReferenceTest, SameFactorAsTheReference) {
+    const TReferenceCase& c = GetParam();
+    if (c.Capacity != 0) {
+        GTEST_SKIP() << "the run's own table only";
+    }
+    Prepare(c.N);
+    BuildFactorBase(Progress, QSSettleBaseSize(c.Size, Bits));
+    Sieve(Progress, QSThresholdFactor(Bits));
+    Eliminate(Progress);
+    const TRefFactor Want = ReferenceExtract();
+    TNumberHolder P, Q;
+    ExtractFactor(Progress, P, Q);
+    EXPECT_EQ(Progress.LastTrial, Want.Trials);
+    EXPECT_EQ(Progress.LastTrials, DepCount);
+    EXPECT_EQ(Dec(P), Want.P);
+    EXPECT_EQ(Dec(Q), Want.Q);
+    RecordProperty("trials", Want.Trials);
+}
+
 INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceTest, ::testing::ValuesIn(ReferenceCases));
 
 }  // namespace
