@@ -63,7 +63,7 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
     // F1 opens the help topic of the dialog.
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), &Dialog);
     QObject::connect(Help, &QShortcut::activated, &Dialog,
-                     [&Dialog, HelpContext] { OpenHelpContext(HelpContext, &Dialog); });
+                     [&Dialog, HelpContext] { UserDialogs().Help(&Dialog, HelpContext); });
 }
 
 namespace {

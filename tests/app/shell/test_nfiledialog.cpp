@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "scripteddialogs.h"
 #include "userdialogs.h"
 
 namespace {
@@ -61,4 +63,18 @@ TEST(NFileDialogTest, EachFilterEntryListsTheFilesItNames) {
     QTest::keyClick(Types, Qt::Key_Up);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(Dialog, Dir.path()) == NFiles; }, 5000))
         << Listed(Dialog, Dir.path()).join(' ').toStdString();
+}
+
+TEST(NFileDialogTest, F1OpensTheDialogsHelpTopic) {
+    TScriptedDialogs Dialogs;
+    for (const int Context : {20000, 21000}) {
+        Dialogs.HelpContexts.clear();
+        QFileDialog Dialog;
+        ConfigureNFileDialog(Dialog, QStringLiteral("Enregistrement de N"), Context);
+        Dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog));
+        QWidget* Focused = QApplication::focusWidget();
+        QTest::keyClick(Focused != nullptr ? Focused : &Dialog, Qt::Key_F1);
+        EXPECT_EQ(Dialogs.HelpContexts, std::vector<int>{Context});
+    }
 }
