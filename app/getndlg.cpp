@@ -36,8 +36,9 @@ int TNEdit::DigitCount() const {
 
 void TNEdit::keyPressEvent(QKeyEvent* Event) {
     const QString Typed = Event->text();
-    // Control characters (backspace, Enter, the clipboard keys) pass.
-    if (!Typed.isEmpty() && Typed.at(0).unicode() >= 32 &&
+    // Control characters (backspace, Enter, the clipboard keys, and DEL,
+    // which the Delete key types here) pass.
+    if (!Typed.isEmpty() && Typed.at(0).unicode() >= 32 && Typed.at(0).unicode() != 0x7F &&
         !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         const QChar C = Typed.at(0);
         const bool Refused = (C != QLatin1Char(' ') && !IsDigit(C)) ||

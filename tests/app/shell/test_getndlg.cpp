@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,6 +70,29 @@ TEST_F(GetNDlgTest, TypedFiftyFirstDigitIsRefusedEvenOverASelection) {
     QTest::keyClick(Dialog.NEdit(), Qt::Key_2);
     EXPECT_EQ(Dialog.NEdit()->text(), FiftyDigits.left(49) + "2");
     EXPECT_EQ(Dialogs.Beeps, 1);
+}
+
+TEST_F(GetNDlgTest, EditingKeysPassWithoutABeep) {
+    // The keys with the texts that the window system gives them.
+    struct TCase {
+        Qt::Key Key;
+        QString Text;
+        int Cursor;
+        QString Expected;
+    };
+    const TCase Cases[] = {
+        {Qt::Key_Delete, QStringLiteral("\x7f"), 0, "2 345"},
+        {Qt::Key_Backspace, QStringLiteral("\b"), 6, "12 34"},
+        {Qt::Key_Left, QString(), 6, "12 345"},
+    };
+    for (const TCase& Case : Cases) {
+        Dialog.NEdit()->setText("12 345");
+        Dialog.NEdit()->setCursorPosition(Case.Cursor);
+        QKeyEvent Press(QEvent::KeyPress, Case.Key, Qt::NoModifier, Case.Text);
+        QApplication::sendEvent(Dialog.NEdit(), &Press);
+        EXPECT_EQ(Dialog.NEdit()->text(), Case.Expected) << Case.Key;
+    }
+    EXPECT_EQ(Dialogs.Beeps, 0);
 }
 
 TEST_F(GetNDlgTest, PastedTextIsCleaned) {
