@@ -577,11 +577,11 @@ TRefFactor ReferenceExtract() {
     return R;
 }
 
-TEST_P(ReferenceTest, SameFactorAsTheReference) {
+// The runs' own tables only.
+class ReferenceFactorTest : public ReferenceTest {};
+
+TEST_P(ReferenceFactorTest, SameFactorAsTheReference) {
     const TReferenceCase& c = GetParam();
-    if (c.Capacity != 0) {
-        GTEST_SKIP() << "the run's own table only";
-    }
     Prepare(c.N);
     BuildFactorBase(Progress, QSSettleBaseSize(c.Size, Bits));
     Sieve(Progress, QSThresholdFactor(Bits));
@@ -596,6 +596,28 @@ TEST_P(ReferenceTest, SameFactorAsTheReference) {
     RecordProperty("trials", Want.Trials);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceTest, ::testing::ValuesIn(ReferenceCases));
+std::string CaseName(const ::testing::TestParamInfo<TReferenceCase>& Info) {
+    std::string Name = std::string("N") + Info.param.N;
+    if (Info.param.Size != 0) {
+        Name += "_base" + std::to_string(Info.param.Size);
+    }
+    if (Info.param.Capacity != 0) {
+        Name += "_table" + std::to_string(Info.param.Capacity);
+    }
+    return Name;
+}
+
+std::vector<TReferenceCase> OwnTables() {
+    std::vector<TReferenceCase> Cases;
+    for (const TReferenceCase& c : ReferenceCases) {
+        if (c.Capacity == 0) {
+            Cases.push_back(c);
+        }
+    }
+    return Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceTest, ::testing::ValuesIn(ReferenceCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Numbers, ReferenceFactorTest, ::testing::ValuesIn(OwnTables()), CaseName);
 
 }  // namespace
