@@ -177,6 +177,13 @@ void TRhoForm::keyPressEvent(QKeyEvent* Event) {
     if (FormKeyDown(Event)) {
         return;
     }
+    // F1 asks for the window's help topic, as the Help button does.
+    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
+        if (HelpBtn->isVisible() && HelpBtn->isEnabled()) {
+            HelpBtnClick();
+        }
+        return;
+    }
     QDialog::keyPressEvent(Event);
 }
 

@@ -16,6 +16,12 @@
 #include "rho/gmpnumbers.h"
 #include "rhoform.h"
 
+#ifdef KVT_HELP_DOCUMENT
+#include "helpdocument.h"
+#include "helpviewer.h"
+#include "helpwindow.h"
+#endif
+
 namespace {
 
 enum class TState { Waiting, Running, Finished };
@@ -174,6 +180,74 @@ TEST_F(RhoFormTest, FactorFoundKeepsTheProgressBar) {
     EXPECT_EQ(Duration, 1999);
     ExpectClosed();
 }
+
+// Abort pressed while the elapsed time is shown, after the engine's last
+// look at the button: the factor found, the duration, no wait for OK.
+TEST_F(RhoFormTest, AbortAfterTheLastCheckKeepsTheFactorAndTheDuration) {
+    bool SawFinished = false;
+    Form->SetTickSource([this] {
+        const uint32_t Now = 5000 + Ticks * 1999;
+        if (++Ticks == 2) {
+            // Delivered by the messages let through as the time is shown.
+            QMetaObject::invokeMethod(Form->CancelBtn, "click", Qt::QueuedConnection);
+        }
+        return Now;
+    });
+    When(TState::Waiting, [&] { Form->OKBtn->click(); });
+    When(TState::Finished, [&] {
+        SawFinished = true;
+        Form->OKBtn->click();
+    });
+    Factorize(Example);
+    EXPECT_FALSE(SawFinished);
+    EXPECT_EQ(Ticks, 2u);
+    EXPECT_EQ(Duration, 1999);
+    NumMul(P, Q);
+    EXPECT_EQ(NumCompare(P, N), 0);
+    ExpectClosed();
+}
+
+#ifdef KVT_HELP_DOCUMENT
+// The Help button and F1 open the window's topic while the Help button is
+// there; once the run has started, F1 does nothing.
+TEST_F(RhoFormTest, HelpOpensTheTopicOfTheWindow) {
+    SetHelpFile(KVT_HELP_DOCUMENT);
+    const auto CloseHelp = [] {
+        if (THelpWindow* Window = CurrentHelpWindow()) {
+            Window->close();
+            delete Window;
+        }
+    };
+    const auto Topic = [] {
+        THelpWindow* Window = CurrentHelpWindow();
+        return Window != nullptr && Window->isVisible() ? Window->CurrentTopicId() : QString();
+    };
+    const std::function<void()> Asks[] = {
+        [this] { Form->HelpBtn->click(); },
+        [this] { QTest::keyClick(Form->OKBtn, Qt::Key_F1); },
+    };
+    for (const auto& Ask : Asks) {
+        CloseHelp();
+        QString Shown;
+        QString DuringRun = "not asked";
+        When(TState::Waiting, [&] {
+            Ask();
+            Shown = Topic();
+            CloseHelp();
+            Form->OKBtn->click();
+            When(TState::Finished, [&] {
+                QTest::keyClick(Form->OKBtn, Qt::Key_F1);
+                DuringRun = Topic();
+                Form->OKBtn->click();
+            });
+        });
+        Factorize(Example);
+        EXPECT_EQ(Shown, HelpTopicId(30000));
+        EXPECT_EQ(DuringRun, QString());
+    }
+    CloseHelp();
+}
+#endif
 
 // Cancel, Escape, and the window system's close refused first.
 TEST_F(RhoFormTest, CancelBeforeTheStartLeavesEverythingUntouched) {
