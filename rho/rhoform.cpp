@@ -154,6 +154,10 @@ void TRhoForm::FormClose() {
     FClosing = true;
     hide();
     FClosing = false;
+    // The keyboard goes back to the main window.
+    if (FMainWindow != nullptr && FMainWindow->isVisible()) {
+        FMainWindow->activateWindow();
+    }
 }
 
 bool TRhoForm::FormKeyDown(QKeyEvent* Event) {
@@ -188,11 +192,13 @@ void TRhoForm::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TRhoForm::closeEvent(QCloseEvent* Event) {
-    // Only the run closes the window; the window system's close is refused.
+    // Only the run closes the window; the window system's close (its Alt+F4)
+    // is refused with a beep, as the keyboard's Alt+F4 is.
     if (FClosing) {
         Event->accept();
     } else {
         Event->ignore();
+        QApplication::beep();
     }
 }
 

@@ -74,6 +74,9 @@ protected:
     void ExpectClosed() const {
         EXPECT_FALSE(Form->isVisible());
         EXPECT_TRUE(Main->isEnabled());
+        // The keyboard is back with the main window.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), Main.get());
     }
 
     std::unique_ptr<QWidget> Main;
