@@ -250,6 +250,12 @@ const TNoEngineCase NoEngineCases[] = {
      Product(P3, P3),
      {" N = 100 000 000 380 000 000 361", " 21 chiffres - Composé", "", " N = P^2", " ~~~~~~~",
       " P = 10 000 000 019", " 11 chiffres - Premier"}},
+    // An exponent of two digits keeps the underline of seven tildes.
+    {"TenthPower",
+     "1461724660096217828138574006242194311125809102849",
+     {" N = 1 461 724 660 096 217 828 138 574 006 242 194 311 125 809 102 849",
+      " 49 chiffres - Composé", "", " N = P^10", " ~~~~~~~", " P = 65 537",
+      " 5 chiffres - Premier"}},
 };
 
 class RunNoEngineTest : public RunTest, public ::testing::WithParamInterface<TNoEngineCase> {};
