@@ -334,6 +334,12 @@ void TMainForm::showEvent(QShowEvent* Event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
+    // While an engine runs the window is disabled, and a disabled window
+    // cannot be closed: the run and its report finish first.
+    if (!isEnabled()) {
+        Event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(Event);
     if (Event->isAccepted()) {
         emit Closed();

@@ -813,3 +813,18 @@ TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
         Left = Found->x();
     }
 }
+
+TEST_F(MainFormTest, ClosesOnlyWhileEnabled) {
+    int Closed = 0;
+    QObject::connect(&Form, &TMainForm::Closed, [&Closed] { ++Closed; });
+    // Disabled, as during a factorisation: the close request is refused.
+    Form.setEnabled(false);
+    EXPECT_FALSE(Form.close());
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(Closed, 0);
+
+    Form.setEnabled(true);
+    Action("ExitItem")->trigger();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Closed, 1);
+}
