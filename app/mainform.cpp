@@ -557,7 +557,7 @@ void TMainForm::RandBtnClick() {
         NumSetWord(0, FNValue);
         NumSetWord(0, FWorkValue);
         RandStir();
-        NumRandom(FNValue, 90, 0, 1);
+        NumRandom(FNValue, 90, 2, 1);  // odd, top bit left to chance
         const int Bits = NumBitLength(FNValue);
         const int Extra = std::uniform_int_distribution<int>(0, 23)(FRandom);
         NumRandomPrime(FWorkValue, static_cast<uint16_t>(166 - Bits - Extra));
