@@ -161,17 +161,34 @@ void TRhoForm::FormClose() {
 }
 
 bool TRhoForm::FormKeyDown(QKeyEvent* Event) {
-    if (Event->key() == Qt::Key_F4 && Event->modifiers() == Qt::AltModifier) {
-        QApplication::beep();
+    if (IsAltF4(Event)) {
+        Beep();
         Event->accept();
         return true;
     }
     return false;
 }
 
+bool TRhoForm::IsAltF4(const QKeyEvent* Event) {
+    return Event->key() == Qt::Key_F4 && Event->modifiers() == Qt::AltModifier;
+}
+
+void TRhoForm::Beep() {
+    if (FBeep) {
+        FBeep();
+    } else {
+        QApplication::beep();
+    }
+}
+
 bool TRhoForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if ((Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) &&
-        FormKeyDown(static_cast<QKeyEvent*>(Event))) {
+    // Alt+F4 is kept from the shortcuts and reaches the key handler once,
+    // which beeps.
+    if (Event->type() == QEvent::ShortcutOverride && IsAltF4(static_cast<QKeyEvent*>(Event))) {
+        Event->accept();
+        return true;
+    }
+    if (Event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(Event))) {
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
@@ -198,7 +215,7 @@ void TRhoForm::closeEvent(QCloseEvent* Event) {
         Event->accept();
     } else {
         Event->ignore();
-        QApplication::beep();
+        Beep();
     }
 }
 
@@ -317,7 +334,7 @@ void TRhoForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Du
         ResultLabel->show();
         ResultLabel->raise();
     }
-    QApplication::beep();
+    Beep();
     ShowEndButtons();
     WaitUntil([this] { return FOKClicked; });
 }

@@ -31,6 +31,8 @@ public:
     TRhoEngine& Engine() { return FEngine; }
     // Replaces the millisecond tick counter (tests).
     void SetTickSource(std::function<uint32_t()> Source) { FTickSource = std::move(Source); }
+    // Replaces the system beep (tests).
+    void SetBeep(std::function<void()> Beep) { FBeep = std::move(Beep); }
 
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
@@ -61,6 +63,8 @@ private:
     void FormClose();
     // True when the key is Alt+F4, which is then swallowed with a beep.
     bool FormKeyDown(QKeyEvent* Event);
+    static bool IsAltF4(const QKeyEvent* Event);
+    void Beep();
     void OKBtnClick();
     void CancelBtnClick();
     void HelpBtnClick();
@@ -86,6 +90,7 @@ private:
     QWidget* FMainWindow;
     TRhoEngine FEngine;
     std::function<uint32_t()> FTickSource;
+    std::function<void()> FBeep;
     bool FOKClicked = false;
     bool FCancelClicked = false;
     int32_t FTicks = 0;

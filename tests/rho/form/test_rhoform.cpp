@@ -34,6 +34,7 @@ protected:
         Main->resize(400, 300);
         Main->show();
         Form = new TRhoForm(Main.get());
+        Form->SetBeep([this] { ++Beeps; });
         Ticks = 0;
         Form->SetTickSource([this] {
             const uint32_t Now = 5000 + Ticks * 1999;
@@ -82,6 +83,7 @@ protected:
     std::unique_ptr<QWidget> Main;
     TRhoForm* Form = nullptr;  // owned by Main
     uint32_t Ticks = 0;
+    int Beeps = 0;
     TNumberHolder N;
     TNumberHolder P;
     TNumberHolder Q;
@@ -142,8 +144,10 @@ TEST_F(RhoFormTest, StatesOfARunThatReachesTheBound) {
             // Neither Escape nor Alt+F4 stops the run.
             QTest::keyClick(Form, Qt::Key_Escape);
             QTest::keyClick(Form->CancelBtn, Qt::Key_F4, Qt::AltModifier);
+            EXPECT_EQ(Beeps, 1);  // Alt+F4, once
             When(TState::Finished, [&] {
                 SawFinished = true;
+                EXPECT_EQ(Beeps, 2);  // the end of the run
                 EXPECT_EQ(Form->OKBtn->x(), 90);
                 EXPECT_TRUE(Form->OKBtn->isEnabled());
                 EXPECT_FALSE(Form->CancelBtn->isVisible());
@@ -174,6 +178,7 @@ TEST_F(RhoFormTest, FactorFoundKeepsTheProgressBar) {
             EXPECT_TRUE(Form->ProgressBar->isVisible());
             EXPECT_FALSE(Form->ResultLabel->isVisible());
             EXPECT_EQ(Form->OKBtn->x(), 90);
+            EXPECT_EQ(Beeps, 1);
             Form->OKBtn->click();
         });
     });
@@ -203,6 +208,7 @@ TEST_F(RhoFormTest, AbortAfterTheLastCheckKeepsTheFactorAndTheDuration) {
     });
     Factorize(Example);
     EXPECT_FALSE(SawFinished);
+    EXPECT_EQ(Beeps, 0);
     EXPECT_EQ(Ticks, 2u);
     EXPECT_EQ(Duration, 1999);
     NumMul(P, Q);
@@ -263,8 +269,10 @@ TEST_F(RhoFormTest, CancelBeforeTheStartLeavesEverythingUntouched) {
             QTest::keyClick(Form->OKBtn, Qt::Key_F4, Qt::AltModifier);
             Form->close();
             EXPECT_TRUE(Form->isVisible());
+            EXPECT_EQ(Beeps, 2);  // one for each refusal
             Cancel();
         });
+        Beeps = 0;
         Duration = 0;
         Factorize(Example);
         EXPECT_TRUE(NumIsZero(P));
@@ -286,6 +294,7 @@ TEST_F(RhoFormTest, AbortClosesAtOnceWithoutResult) {
     Duration = 777;
     Factorize(Hard);
     EXPECT_FALSE(SawFinished);
+    EXPECT_EQ(Beeps, 0);
     EXPECT_TRUE(NumIsZero(P));
     EXPECT_TRUE(NumIsZero(Q));
     EXPECT_EQ(Duration, 777);
