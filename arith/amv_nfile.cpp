@@ -117,8 +117,10 @@ int CreateTemporary(const std::filesystem::path& Target, std::string& TempName) 
     static unsigned Serial = 0;
     const std::filesystem::path Folder = Target.parent_path();
     for (int Attempt = 0;; ++Attempt) {
+        // Only the start of the target's name, so that the temporary name
+        // stays within the system's limit whenever the target's name does.
         std::string Name(1, '.');
-        Name.append(Target.filename().string());
+        Name.append(Target.filename().string().substr(0, 64));
         Name.append(1, '.').append(std::to_string(::getpid()));
         Name.append(1, '.').append(std::to_string(++Serial)).append(".tmp");
         TempName = (Folder / Name).string();

@@ -127,6 +127,18 @@ TEST_F(NFileTest, SavingReplacesAnOlderFileAndLeavesNothingElse) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"n.Amv"});
 }
 
+TEST_F(NFileTest, ANameAtTheSystemsLengthLimitCanBeSaved) {
+    const long Limit = pathconf(FFolder.c_str(), _PC_NAME_MAX);
+    const size_t Length = Limit > 4 && Limit < 4096 ? size_t(Limit) : 255;
+    const std::string Long = std::string(Length - 4, 'n') + ".Amv";
+    const TNumber X = NumberOf({8});
+    NumSaveToFile(&X, PathOf(Long));
+    TNumberHolder Y;
+    NumLoadFromFile(Y, PathOf(Long));
+    EXPECT_EQ(LimbsOf(Y), std::vector<uint32_t>{8});
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{Long});
+}
+
 TEST_F(NFileTest, RelativeNamesAreTakenFromTheCurrentFolder) {
     const fs::path Previous = fs::current_path();
     fs::current_path(FFolder);
