@@ -3,6 +3,8 @@
 #include "factorizationrun.h"
 
 #include <exception>
+#include <initializer_list>
+#include <string_view>
 
 #include "kvtutils.h"
 
@@ -19,6 +21,16 @@ std::string Letter(int L) {
 
 std::string Label(int L) {
     return Letter(L) + " =";
+}
+
+// A report line made of its pieces, joined by appending (GCC 12 warns
+// falsely, -Wrestrict, on chains of + that start with a literal).
+std::string Joined(std::initializer_list<std::string_view> Pieces) {
+    std::string Line;
+    for (std::string_view Piece : Pieces) {
+        Line.append(Piece);
+    }
+    return Line;
 }
 
 // Every line of the report from the description of N up to (not including)
@@ -48,7 +60,7 @@ bool WriteReport(const TRunNumbers& Numbers, TEditor& Memo, TFactorEngine& Engin
     const uint16_t K = PerfectPowerExponent(Work);
     if (K >= 2) {
         Memo.AddLine("");
-        Memo.AddLine(" " + Letter(L) + " = " + Letter(L + 1) + "^" + std::to_string(K));
+        Memo.AddLine(Joined({" ", Letter(L), " = ", Letter(L + 1), "^", std::to_string(K)}));
         Memo.AddLine(" ~~~~~~~");
         ++L;
         IntegerRoot(Work, Numbers.FactorP, K);
@@ -69,7 +81,7 @@ bool WriteReport(const TRunNumbers& Numbers, TEditor& Memo, TFactorEngine& Engin
         NumSwap(Numbers.FactorP, Numbers.FactorQ);
     }
     Memo.AddLine("");
-    Memo.AddLine(" " + Letter(L) + " = " + Letter(L + 1) + " x " + Letter(L + 2));
+    Memo.AddLine(Joined({" ", Letter(L), " = ", Letter(L + 1), " x ", Letter(L + 2)}));
     Memo.AddLine(" ~~~~~~~~~");
     DescribeNumber(Numbers.FactorP, Label(L + 1), Memo);
     Memo.AddLine("");
