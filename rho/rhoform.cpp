@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 
 #include "rhoheadless.h"
 
@@ -20,13 +19,6 @@
 namespace {
 
 constexpr int RhoHelpContext = 30000;
-
-QFont PixelFont(const QString& Family, int Pixels, bool Bold) {
-    QFont Font(Family);
-    Font.setPixelSize(Pixels);
-    Font.setBold(Bold);
-    return Font;
-}
 
 // Restores the window's state on every way out of a run.
 class TRunGuard {
@@ -53,20 +45,17 @@ TRhoForm::TRhoForm(QWidget* MainWindow)
     // Black text on the classic dialog face, on which the yellow failure
     // notice reads as it does in the quadratic sieve window.
     QPalette Face = palette();
-    Face.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    Face.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
     Face.setColor(QPalette::WindowText, Qt::black);
-    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        Face.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
-    }
-    setPalette(Face);
+    setPalette(ClassicFace(Face));
     setModal(false);
 
-    OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", this);
+    OKBtn = new QPushButton(this);
+    SetButtonKind(OKBtn, TButtonKind::OK);
     OKBtn->setGeometry(9, 99, 77, 27);
     CancelBtn = new QPushButton(this);
     CancelBtn->setGeometry(90, 99, 77, 27);
-    HelpBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), "&Aide", this);
+    HelpBtn = new QPushButton(this);
+    SetButtonKind(HelpBtn, TButtonKind::Help);
     HelpBtn->setGeometry(171, 99, 77, 27);
 
     FactorTimeBox = new QGroupBox(QString::fromUtf8("Durée"), this);
@@ -124,12 +113,11 @@ TRhoForm::TRhoForm(QWidget* MainWindow)
 }
 
 void TRhoForm::FormCreate() {
-    FOKLeft = OKBtn->x();
-    FCancelLeft = CancelBtn->x();
+    FButtons.Attach(OKBtn, CancelBtn, HelpBtn);
     FEngine = TRhoEngine();
     L1024Btn->setChecked(true);
     FBoundIndex = 1;
-    SetCancelKind(false);
+    FButtons.SetCancelKind(TButtonKind::Cancel);
     ResultLabel->hide();
 }
 
@@ -167,10 +155,6 @@ bool TRhoForm::FormKeyDown(QKeyEvent* Event) {
         return true;
     }
     return false;
-}
-
-bool TRhoForm::IsAltF4(const QKeyEvent* Event) {
-    return Event->key() == Qt::Key_F4 && Event->modifiers() == Qt::AltModifier;
 }
 
 void TRhoForm::Beep() {
@@ -227,7 +211,8 @@ void TRhoForm::showEvent(QShowEvent* Event) {
 }
 
 void TRhoForm::reject() {
-    if (CancelBtn->isVisible() && CancelBtn->isEnabled() && CancelBtn->text() == "Annuler") {
+    if (CancelBtn->isVisible() && CancelBtn->isEnabled() &&
+        FButtons.CancelKind == TButtonKind::Cancel) {
         CancelBtnClick();
     }
 }
@@ -239,54 +224,25 @@ void TRhoForm::EnableBoundBox(bool Value) {
     }
 }
 
-void TRhoForm::SetCancelKind(bool Abort) {
-    if (Abort) {
-        CancelBtn->setText("Abandon");
-        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-    } else {
-        CancelBtn->setText("Annuler");
-        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    }
-}
-
 void TRhoForm::ShowStartButtons() {
     FOKClicked = false;
     FCancelClicked = false;
-    OKBtn->move(FOKLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
-    OKBtn->setDefault(true);
-    CancelBtn->move(FCancelLeft, CancelBtn->y());
-    SetCancelKind(false);
-    CancelBtn->setEnabled(true);
-    CancelBtn->show();
-    HelpBtn->setEnabled(true);
-    HelpBtn->show();
+    FButtons.ShowStart();
     EnableBoundBox(true);
+    OKBtn->setDefault(true);
     OKBtn->setFocus();
 }
 
 void TRhoForm::ShowRunButtons() {
     FCancelClicked = false;
-    OKBtn->hide();
-    OKBtn->setEnabled(false);
-    CancelBtn->setEnabled(true);
-    CancelBtn->move(FCancelLeft, CancelBtn->y());
-    SetCancelKind(true);
-    CancelBtn->show();
-    HelpBtn->hide();
-    HelpBtn->setEnabled(false);
+    FButtons.ShowRun();
     EnableBoundBox(false);
     CancelBtn->setFocus();
 }
 
 void TRhoForm::ShowEndButtons() {
     FOKClicked = false;
-    CancelBtn->hide();
-    CancelBtn->setEnabled(false);
-    OKBtn->move(FCancelLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
+    FButtons.ShowEnd();
     OKBtn->setFocus();
 }
 

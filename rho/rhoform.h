@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+#include "classicdialog.h"
 #include "factorengine.h"
 #include "rhoengine.h"
 
@@ -63,14 +64,12 @@ private:
     void FormClose();
     // True when the key is Alt+F4, which is then swallowed with a beep.
     bool FormKeyDown(QKeyEvent* Event);
-    static bool IsAltF4(const QKeyEvent* Event);
     void Beep();
     void OKBtnClick();
     void CancelBtnClick();
     void HelpBtnClick();
 
     void EnableBoundBox(bool Value);
-    void SetCancelKind(bool Abort);
     void ShowStartButtons();
     void ShowRunButtons();
     void ShowEndButtons();
@@ -95,8 +94,7 @@ private:
     bool FCancelClicked = false;
     int32_t FTicks = 0;
     uint16_t FBoundIndex = 1;
-    int FOKLeft = 0;
-    int FCancelLeft = 0;
+    TButtonRow FButtons;
     // Set while the run itself closes the window; any other close is refused.
     bool FClosing = false;
 };

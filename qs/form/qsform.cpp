@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <chrono>
 #include <optional>
 
@@ -27,17 +26,11 @@ constexpr int HelpContext = 31000;
 // Delphi-era dialogs: a bold 11-pixel sans serif for the captions, the
 // figures in a 13-pixel Arial.
 QFont FormFont() {
-    QFont Font(QStringLiteral("Arial"));
-    Font.setPixelSize(11);
-    Font.setBold(true);
-    return Font;
+    return PixelFont(QStringLiteral("Arial"), 11, true);
 }
 
 QFont FigureFont(bool Bold) {
-    QFont Font(QStringLiteral("Arial"));
-    Font.setPixelSize(13);
-    Font.setBold(Bold);
-    return Font;
+    return PixelFont(QStringLiteral("Arial"), 13, Bold);
 }
 
 // The display boxes are disabled (they take no input), but their contents
@@ -77,9 +70,9 @@ QLabel* MakeFigure(QWidget* Parent, const QString& Text, int Left, int Top, int 
     return Label;
 }
 
-QPushButton* MakeButton(QWidget* Parent, const QString& Caption, QStyle::StandardPixmap Glyph,
-                        int Left) {
-    auto* Button = new QPushButton(Parent->style()->standardIcon(Glyph), Caption, Parent);
+QPushButton* MakeButton(QWidget* Parent, TButtonKind Kind, int Left) {
+    auto* Button = new QPushButton(Parent);
+    SetButtonKind(Button, Kind);
     Button->setGeometry(Left, 237, 85, 27);
     // As on the platform the window comes from, a focused button answers
     // Enter as well as Space.
@@ -97,14 +90,7 @@ TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
     setFixedSize(280, 271);
     setFont(FormFont());
     // The classic dialog face, on which the white and yellow figures read.
-    QPalette Face = palette();
-    Face.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    Face.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
-    // Disabled captions in the classic dark grey, readable on that face.
-    for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        Face.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
-    }
-    setPalette(Face);
+    setPalette(ClassicFace(palette()));
 
     PFBSBox =
         MakeBox(this, QStringLiteral("&Dimension de la base de factorisation"), 9, 4, 262, 44);
@@ -165,10 +151,10 @@ TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
         Box->setEnabled(false);
     }
 
-    OKBtn = MakeButton(this, QStringLiteral("OK"), QStyle::SP_DialogOkButton, 9);
+    OKBtn = MakeButton(this, TButtonKind::OK, 9);
     OKBtn->setDefault(true);
-    CancelBtn = MakeButton(this, QStringLiteral("Annuler"), QStyle::SP_DialogCancelButton, 98);
-    HelpBtn = MakeButton(this, QStringLiteral("&Aide"), QStyle::SP_DialogHelpButton, 187);
+    CancelBtn = MakeButton(this, TButtonKind::Cancel, 98);
+    HelpBtn = MakeButton(this, TButtonKind::Help, 187);
 
     connect(OKBtn, &QPushButton::clicked, this, &TQSForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TQSForm::CancelBtnClick);
@@ -189,8 +175,7 @@ TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
 }
 
 void TQSForm::FormCreate() {
-    FOKLeft = OKBtn->x();
-    FCancelLeft = CancelBtn->x();
+    FButtons.Attach(OKBtn, CancelBtn, HelpBtn);
     const TQSSizeCoefficients Coefficients = QSSizeCoefficients();
     FSizeA = Coefficients.FSizeA;
     FSizeB = Coefficients.FSizeB;
@@ -271,7 +256,7 @@ void TQSForm::PFBSEditDblClick() {
 bool TQSForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) {
         auto* Key = static_cast<QKeyEvent*>(Event);
-        if (Key->key() == Qt::Key_F4 && Key->modifiers() == Qt::AltModifier) {
+        if (IsAltF4(Key)) {
             if (Event->type() == QEvent::KeyPress) {
                 FormKeyDown(Key);
             }
@@ -291,7 +276,7 @@ bool TQSForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 bool TQSForm::FormKeyDown(QKeyEvent* Event) {
-    if (Event->key() == Qt::Key_F4 && Event->modifiers() == Qt::AltModifier) {
+    if (IsAltF4(Event)) {
         QApplication::beep();
         return true;
     }
@@ -312,7 +297,7 @@ void TQSForm::keyPressEvent(QKeyEvent* Event) {
     // Escape belongs to the button of kind Cancel, so it cancels in the
     // ready state only; the Abort button does not answer it.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        if (FCancelKind == TCancelKind::Cancel && CancelBtn->isVisible() &&
+        if (FButtons.CancelKind == TButtonKind::Cancel && CancelBtn->isVisible() &&
             CancelBtn->isEnabled()) {
             CancelBtn->click();
         }
@@ -356,17 +341,6 @@ void TQSForm::ResetDisplay() {
     FactorEdit->show();
 }
 
-void TQSForm::SetCancelKind(TCancelKind Kind) {
-    FCancelKind = Kind;
-    if (Kind == TCancelKind::Cancel) {
-        CancelBtn->setText(QStringLiteral("Annuler"));
-        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    } else {
-        CancelBtn->setText(QStringLiteral("Abandon"));
-        CancelBtn->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-    }
-}
-
 void TQSForm::EnableBaseSizeBox(bool Value) {
     PFBSBox->setEnabled(Value);
     PFBSCheckBox->setEnabled(Value);
@@ -377,15 +351,7 @@ void TQSForm::EnableBaseSizeBox(bool Value) {
 void TQSForm::ShowStartButtons() {
     FOKClicked = false;
     FCancelClicked = false;
-    OKBtn->move(FOKLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
-    CancelBtn->move(FCancelLeft, CancelBtn->y());
-    SetCancelKind(TCancelKind::Cancel);
-    CancelBtn->setEnabled(true);
-    CancelBtn->show();
-    HelpBtn->setEnabled(true);
-    HelpBtn->show();
+    FButtons.ShowStart();
     EnableBaseSizeBox(true);
     OKBtn->setDefault(true);
     OKBtn->setFocus();
@@ -393,25 +359,14 @@ void TQSForm::ShowStartButtons() {
 
 void TQSForm::ShowRunButtons() {
     FCancelClicked = false;
-    OKBtn->hide();
-    OKBtn->setEnabled(false);
-    CancelBtn->move(FCancelLeft, CancelBtn->y());
-    SetCancelKind(TCancelKind::Abort);
-    CancelBtn->setEnabled(true);
-    CancelBtn->show();
-    HelpBtn->hide();
-    HelpBtn->setEnabled(false);
+    FButtons.ShowRun();
     EnableBaseSizeBox(false);
     CancelBtn->setFocus();
 }
 
 void TQSForm::ShowEndButtons() {
     FOKClicked = false;
-    CancelBtn->hide();
-    CancelBtn->setEnabled(false);
-    OKBtn->move(FCancelLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
+    FButtons.ShowEnd();
     OKBtn->setDefault(true);
     OKBtn->setFocus();
 }

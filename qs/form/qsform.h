@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "classicdialog.h"
 #include "factorengine.h"
 #include "qsengine.h"
 
@@ -79,16 +80,13 @@ public:
     uint16_t FMultiplier = 0;
     uint16_t FBaseSize = 0;
     long double FThresholdFactor = 0;
-    int FOKLeft = 0;
-    int FCancelLeft = 0;
 
     // Millisecond tick counter of the phase timers (steady clock).
     static int32_t TickCount();
 
     // The kind of CancelBtn: Cancel before a run (answers Escape), Abort
     // during it (answers neither Escape nor Enter unless focused).
-    enum class TCancelKind { Cancel, Abort };
-    TCancelKind CancelKind() const { return FCancelKind; }
+    TButtonKind CancelKind() const { return FButtons.CancelKind; }
 
     // Handlers.
     void OKBtnClick();
@@ -131,7 +129,6 @@ private:
     void ShowRunButtons();
     void ShowEndButtons();
     void EnableBaseSizeBox(bool Value);
-    void SetCancelKind(TCancelKind Kind);
     void StartTimer();
     void StopTimer(int32_t Ms);
     QLabel* PhaseTimeLabel(int Phase) const;
@@ -141,5 +138,5 @@ private:
     static void LetMessagesThrough();
 
     QWidget* FMainWindow = nullptr;
-    TCancelKind FCancelKind = TCancelKind::Cancel;
+    TButtonRow FButtons;
 };
