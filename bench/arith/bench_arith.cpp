@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "amv.h"
+#include "mpz_util.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void RandomValue(PNumber X, mpz_t V, int Limbs) {
     if (Limbs > 0) {
         X->Limbs[Limbs - 1] |= 0x80000000u;
     }
-    mpz_import(V, X->Count, -1, sizeof(uint32_t), 0, 0, X->Limbs);
+    amvtest::ToMpz(V, X);
 }
 
 struct TPair {
@@ -145,24 +146,6 @@ void GmpPowMod(benchmark::State& State) {
 // ---------------------------------------------------------------------------
 // Strong test of a 50-digit prime to base 2
 
-bool MpzStrongTest(mpz_srcptr N, unsigned long Base, mpz_ptr d, mpz_ptr x, mpz_ptr Nm1) {
-    mpz_sub_ui(Nm1, N, 1);
-    const mp_bitcnt_t s = mpz_scan1(Nm1, 0);
-    mpz_tdiv_q_2exp(d, Nm1, s);
-    mpz_set_ui(x, Base);
-    mpz_powm(x, x, d, N);
-    if (mpz_cmp_ui(x, 1) == 0 || mpz_cmp(x, Nm1) == 0) {
-        return true;
-    }
-    for (mp_bitcnt_t i = 1; i < s; ++i) {
-        mpz_powm_ui(x, x, 2, N);
-        if (mpz_cmp(x, Nm1) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void AmvStrongTest(benchmark::State& State) {
     TNumberHolder N;
     NumFromStr(Prime50, N);
@@ -176,7 +159,7 @@ void GmpStrongTest(benchmark::State& State) {
     mpz_inits(N, d, x, Nm1, nullptr);
     mpz_set_str(N, Prime50, 10);
     for (auto _ : State) {
-        benchmark::DoNotOptimize(MpzStrongTest(N, 2, d, x, Nm1));
+        benchmark::DoNotOptimize(amvtest::MpzStrongTest(N, 2, d, x, Nm1));
     }
     mpz_clears(N, d, x, Nm1, nullptr);
 }

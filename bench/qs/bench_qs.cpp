@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "mpz_util.h"
 #include "qsinternal.h"
 
 namespace {
-
-std::string MpzDec(mpz_srcptr V) {
-    std::vector<char> Buf(mpz_sizeinbase(V, 10) + 2);
-    mpz_get_str(Buf.data(), 10, V);
-    return Buf.data();
-}
 
 // A semiprime of the given digit count with two factors of about half as
 // many digits each, drawn from a generator seeded by the digit count, so
@@ -47,7 +42,7 @@ std::string Semiprime(int Digits) {
         mpz_mul(n, p, q);
     } while (mpz_cmp(n, Low) < 0 || mpz_cmp(n, High) >= 0 || mpz_cmp_ui(p, 1u << 20) < 0 ||
              mpz_sizeinbase(q, 10) + 2 < mpz_sizeinbase(p, 10));
-    std::string S = MpzDec(n);
+    std::string S = amvtest::MpzStr(n);
     mpz_clears(p, q, n, Low, High, nullptr);
     gmp_randclear(Random);
     return S;

@@ -10,6 +10,7 @@
 
 #include "amv.h"
 #include "kvtutils.h"
+#include "mpz_util.h"
 #include "primes.h"
 
 namespace {
@@ -42,34 +43,7 @@ private:
     TNumberHolder FNumber;
 };
 
-class TMpzFromText {
-public:
-    explicit TMpzFromText(const char* Text) { mpz_init_set_str(FValue, Text, 10); }
-    ~TMpzFromText() { mpz_clear(FValue); }
-    mpz_ptr get() { return FValue; }
-
-private:
-    mpz_t FValue;
-};
-
-// One strong probable-prime test with GMP, the reference for the verdict.
-bool GmpStrongTest(mpz_srcptr N, unsigned long Base, mpz_ptr D, mpz_ptr X, mpz_ptr NMinus1) {
-    mpz_sub_ui(NMinus1, N, 1);
-    const mp_bitcnt_t s = mpz_scan1(NMinus1, 0);
-    mpz_fdiv_q_2exp(D, NMinus1, s);
-    mpz_set_ui(X, Base);
-    mpz_powm(X, X, D, N);
-    if (mpz_cmp_ui(X, 1) == 0 || mpz_cmp(X, NMinus1) == 0) {
-        return true;
-    }
-    for (mp_bitcnt_t i = 1; i < s; ++i) {
-        mpz_powm_ui(X, X, 2, N);
-        if (mpz_cmp(X, NMinus1) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+using amvtest::TMpz;
 
 void DescribeNumber50Bases(benchmark::State& State) {
     AmvInit();
@@ -83,15 +57,15 @@ void DescribeNumber50Bases(benchmark::State& State) {
 BENCHMARK(DescribeNumber50Bases)->Unit(benchmark::kMicrosecond);
 
 void GmpDescribe50Bases(benchmark::State& State) {
-    TMpzFromText n(Prime50);
-    TMpzFromText d("0"), x("0"), nm1("0");
+    TMpz n(Prime50);
+    TMpz d("0"), x("0"), nm1("0");
     for (auto _ : State) {
         bool prime = true;
         for (int p = 0; p < PrimeCount && prime; ++p) {
             prime = mpz_fdiv_ui(n.get(), PrimeTable[p]) != 0;
         }
         for (int i = 0; i < 50 && prime; ++i) {
-            prime = GmpStrongTest(n.get(), PrimeTable[i], d.get(), x.get(), nm1.get());
+            prime = amvtest::MpzStrongTest(n.get(), PrimeTable[i], d.get(), x.get(), nm1.get());
         }
         benchmark::DoNotOptimize(prime);
     }
@@ -109,7 +83,7 @@ void EliminateSmallPrimes50Digits(benchmark::State& State) {
 BENCHMARK(EliminateSmallPrimes50Digits)->Unit(benchmark::kMicrosecond);
 
 void GmpEliminate50Digits(benchmark::State& State) {
-    TMpzFromText n(Composite50);
+    TMpz n(Composite50);
     for (auto _ : State) {
         bool found = false;
         for (int p = 0; p < PrimeCount; ++p) {
@@ -130,7 +104,7 @@ void PerfectPowerExponent50Digits(benchmark::State& State) {
 BENCHMARK(PerfectPowerExponent50Digits)->Unit(benchmark::kMicrosecond);
 
 void GmpPerfectPower50Digits(benchmark::State& State) {
-    TMpzFromText n(Composite50);
+    TMpz n(Composite50);
     for (auto _ : State) {
         benchmark::DoNotOptimize(mpz_perfect_power_p(n.get()));
     }

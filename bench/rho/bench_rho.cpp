@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "mpz_util.h"
 #include "rhoengine.h"
 #include "rhoheadless.h"
 
@@ -19,18 +20,11 @@ constexpr int Stages = 9;  // bound 1024
 constexpr int64_t StepsPerRun = int64_t{2} * ((1 << Stages) - 1) * RhoBlockSteps;
 
 std::string PrimeOfDigits(int Digits) {
-    mpz_t X;
-    mpz_init(X);
+    amvtest::TMpz X;
     mpz_ui_pow_ui(X, 10, Digits - 1);
     mpz_mul_ui(X, X, 3);
     mpz_nextprime(X, X);
-    char* Text = mpz_get_str(nullptr, 10, X);
-    std::string Result(Text);
-    void (*Free)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &Free);
-    Free(Text, Result.size() + 1);
-    mpz_clear(X);
-    return Result;
+    return X.str();
 }
 
 void BM_Engine(benchmark::State& State) {

@@ -313,21 +313,8 @@ TEST_F(RandomTest, NumRandomOfZeroAndOneBit) {
 
 // Base-2 strong probable-prime test.
 bool StrongProbablePrime2(const TMpz& N) {
-    TMpz d, x, Nm1, Two(2);
-    mpz_sub_ui(Nm1, N, 1);
-    const mp_bitcnt_t s = mpz_scan1(Nm1, 0);
-    mpz_tdiv_q_2exp(d, Nm1, s);
-    mpz_powm(x, Two, d, N);
-    if (mpz_cmp_ui(x, 1) == 0 || mpz_cmp(x, Nm1) == 0) {
-        return true;
-    }
-    for (mp_bitcnt_t i = 1; i < s; ++i) {
-        mpz_powm_ui(x, x, 2, N);
-        if (mpz_cmp(x, Nm1) == 0) {
-            return true;
-        }
-    }
-    return false;
+    TMpz d, x, Nm1;
+    return MpzStrongTest(N, 2, d, x, Nm1);
 }
 
 std::optional<unsigned long> SmallFactorUpTo16381(const TMpz& N) {

@@ -1,5 +1,5 @@
-// Helpers of the quadratic sieve tests: GMP conversions and a fixture that
-// prepares the engine's state for one number as a run does.
+// Helpers of the quadratic sieve tests: the shared GMP conversions and a
+// fixture that prepares the engine's state for one number as a run does.
 #pragma once
 
 #include <gmp.h>
@@ -9,51 +9,14 @@
 #include <vector>
 
 #include "amv.h"
+#include "arith/amv_test_util.h"
 #include "qsinternal.h"
 
 namespace qstest {
 
-class TMpz {
-public:
-    TMpz() { mpz_init(V); }
-    explicit TMpz(const char* Decimal) { mpz_init_set_str(V, Decimal, 10); }
-    explicit TMpz(const TNumber* X) {
-        mpz_init(V);
-        mpz_import(V, X->Count, -1, sizeof(uint32_t), 0, 0, X->Limbs);
-    }
-    ~TMpz() { mpz_clear(V); }
-    TMpz(const TMpz&) = delete;
-    TMpz& operator=(const TMpz&) = delete;
-    operator mpz_ptr() { return V; }
-    operator mpz_srcptr() const { return V; }
-    // For GMP's macros (mpz_sgn, mpz_cmp_ui, ...).
-    mpz_ptr operator->() { return V; }
-    mpz_srcptr operator->() const { return V; }
-    std::string str() const {
-        char* s = mpz_get_str(nullptr, 10, V);
-        std::string r(s);
-        void (*f)(void*, size_t);
-        mp_get_memory_functions(nullptr, nullptr, &f);
-        f(s, r.size() + 1);
-        return r;
-    }
-    mpz_t V;
-};
-
-inline void FromMpz(PNumber X, mpz_srcptr Value) {
-    size_t Count = 0;
-    uint32_t Buf[64] = {};
-    mpz_export(Buf, &Count, -1, sizeof(uint32_t), 0, 0, Value);
-    ASSERT_LE(Count, size_t(AmvMaxLimbs));
-    X->Count = static_cast<uint32_t>(Count);
-    for (size_t i = 0; i < Count; ++i) {
-        X->Limbs[i] = Buf[i];
-    }
-}
-
-inline std::string Dec(const TNumber* X) {
-    return TMpz(X).str();
-}
+using amvtest::Dec;
+using amvtest::FromMpz;
+using amvtest::TMpz;
 
 // A host that keeps every text it is given.
 class TRecordingHost : public TQSHeadlessHost {

@@ -80,7 +80,7 @@ TEST_P(RelationTest, RowsAndDependencies) {
         std::vector<int> Parity(FBCount + 1, 0);
         TMpz q1, q2, Product;
         QAt(q1, KN, HalfWidth, Row.Pos);
-        ASSERT_EQ(mpz_sgn(q1.V) < 0, Row.Pos <= HalfWidth);
+        ASSERT_EQ(mpz_sgn(q1) < 0, Row.Pos <= HalfWidth);
         mpz_set(Product, q1);
         mpz_abs(q1, q1);
         Factor(q1, Parity);
@@ -98,7 +98,7 @@ TEST_P(RelationTest, RowsAndDependencies) {
         } else {
             EXPECT_EQ(mpz_cmp_ui(q1, 1), 0) << "full relation with cofactor";
         }
-        Parity[0] = mpz_sgn(Product.V) < 0;
+        Parity[0] = mpz_sgn(Product) < 0;
         for (unsigned c = 0; c <= FBCount; ++c) {
             ASSERT_EQ(int(RowBit(Row.Bits, c)), Parity[c]) << "column " << c;
             Covered[c] |= c > 0 && Parity[c];
@@ -152,7 +152,7 @@ TEST_P(RelationTest, RowsAndDependencies) {
             }
         }
         EXPECT_TRUE(std::all_of(Sum.begin(), Sum.end(), [](uint32_t w) { return w == 0; }));
-        EXPECT_GT(mpz_sgn(Product.V), 0) << "dependency " << r;
+        EXPECT_GT(mpz_sgn(Product), 0) << "dependency " << r;
         EXPECT_TRUE(mpz_perfect_square_p(Product)) << "dependency " << r;
     }
     EXPECT_LE(WithHistory, DepCount);
@@ -180,9 +180,9 @@ TEST_F(PartnerTest, ColumnsAndSignOfThePartner) {
         EXPECT_EQ(Rows[RowCount].PartnerPos, Position);
         TMpz q;
         QAt(q, KN, M, Position);
-        ASSERT_EQ(mpz_sgn(q.V) < 0, Position <= M);
+        ASSERT_EQ(mpz_sgn(q) < 0, Position <= M);
         std::vector<int> Parity(FBCount + 1, 0);
-        Parity[0] = mpz_sgn(q.V) < 0;
+        Parity[0] = mpz_sgn(q) < 0;
         Parity[3] = 1;
         mpz_abs(q, q);
         Parity[1] = static_cast<int>(mpz_scan1(q, 0) & 1);

@@ -54,15 +54,7 @@ private:
     std::vector<TEvent>& FEvents;
 };
 
-class TMpz {
-public:
-    TMpz() { mpz_init(V); }
-    explicit TMpz(const std::string& Text) { mpz_init_set_str(V, Text.c_str(), 10); }
-    ~TMpz() { mpz_clear(V); }
-    TMpz(const TMpz&) = delete;
-    TMpz& operator=(const TMpz&) = delete;
-    mpz_t V;
-};
+using amvtest::TMpz;
 
 // The method step by step, one mpz operation at a time.
 TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
@@ -77,17 +69,17 @@ TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
         TNumberHolder Start;
         NumRandom(Start, static_cast<uint16_t>(NumBitLength(NNum) + 1), 1, 2);
         NumMod(Start, NNum);
-        mpz_set_str(X.V, Plain(Start).c_str(), 10);
-        mpz_set_ui(P.V, 1);
+        mpz_set_str(X, Plain(Start).c_str(), 10);
+        mpz_set_ui(P, 1);
         uint16_t Counter = 1;
         bool Restart = false;
         for (int Stage = 0, M = 1; Stage < BoundStages[BoundIndex] && !Restart; ++Stage, M *= 2) {
-            mpz_set(Y.V, X.V);
+            mpz_set(Y, X);
             for (int B = 0; B < M; ++B) {
                 for (int S = 0; S < 512; ++S) {
-                    mpz_mul(X.V, X.V, X.V);
-                    mpz_add_ui(X.V, X.V, C);
-                    mpz_mod(X.V, X.V, N.V);
+                    mpz_mul(X, X, X);
+                    mpz_add_ui(X, X, C);
+                    mpz_mod(X, X, N);
                 }
                 ++Counter;
                 if (Counter % 8 == 0) {
@@ -96,35 +88,35 @@ TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
                 Events.push_back({'c', Counter, C});
             }
             for (int B = 0; B < M && !Restart; ++B) {
-                mpz_set_ui(P.V, 1);
+                mpz_set_ui(P, 1);
                 for (int S = 0; S < 512; ++S) {
-                    mpz_mul(X.V, X.V, X.V);
-                    mpz_add_ui(X.V, X.V, C);
-                    mpz_mod(X.V, X.V, N.V);
-                    mpz_sub(Q.V, X.V, Y.V);
-                    if (mpz_sgn(Q.V) < 0) {
-                        mpz_add(Q.V, Q.V, N.V);
+                    mpz_mul(X, X, X);
+                    mpz_add_ui(X, X, C);
+                    mpz_mod(X, X, N);
+                    mpz_sub(Q, X, Y);
+                    if (mpz_sgn(Q) < 0) {
+                        mpz_add(Q, Q, N);
                     }
-                    mpz_mul(P.V, P.V, Q.V);
-                    mpz_mod(P.V, P.V, N.V);
+                    mpz_mul(P, P, Q);
+                    mpz_mod(P, P, N);
                 }
                 ++Counter;
                 if (Counter % 4 == 0) {
                     Events.push_back({'p', Counter, C});
                 }
-                mpz_gcd(G.V, N.V, P.V);
-                if (mpz_cmp_ui(G.V, 1) == 0) {
+                mpz_gcd(G, N, P);
+                if (mpz_cmp_ui(G, 1) == 0) {
                     Events.push_back({'c', Counter, C});
-                } else if (mpz_sgn(G.V) == 0 || mpz_cmp(G.V, N.V) == 0) {
+                } else if (mpz_sgn(G) == 0 || mpz_cmp(G, N) == 0) {
                     Events.push_back({'r', 0, C});
                     C = C == 65535 ? 1 : C + 1;
                     Restart = true;
                 } else {
-                    mpz_divexact(P.V, N.V, G.V);
+                    mpz_divexact(P, N, G);
                     Events.push_back({'p', Counter, C});
                     Trace.Outcome = TRhoOutcome::Found;
-                    Trace.P = GmpText(P.V);
-                    Trace.Q = GmpText(G.V);
+                    Trace.P = GmpText(P);
+                    Trace.Q = GmpText(G);
                     return Trace;
                 }
             }
@@ -157,13 +149,13 @@ TTrace RunEngine(const std::string& Value, uint16_t BoundIndex, bool PlainArithm
 
 std::string Power2(int Bits, long Offset) {
     TMpz X;
-    mpz_ui_pow_ui(X.V, 2, Bits);
+    mpz_ui_pow_ui(X, 2, Bits);
     if (Offset >= 0) {
-        mpz_add_ui(X.V, X.V, Offset);
+        mpz_add_ui(X, X, Offset);
     } else {
-        mpz_sub_ui(X.V, X.V, -Offset);
+        mpz_sub_ui(X, X, -Offset);
     }
-    return GmpText(X.V);
+    return GmpText(X);
 }
 
 // p times the prime next to Target / p: a value close to Target with the
@@ -171,18 +163,18 @@ std::string Power2(int Bits, long Offset) {
 std::string NearWithFactor(const std::string& P, const std::string& Target, bool Below) {
     TMpz Pz(P);
     TMpz Q(Target);
-    mpz_fdiv_q(Q.V, Q.V, Pz.V);
+    mpz_fdiv_q(Q, Q, Pz);
     if (Below) {
         // The largest prime below Target / p.
-        mpz_sub_ui(Q.V, Q.V, 1);
-        while (mpz_probab_prime_p(Q.V, 30) == 0) {
-            mpz_sub_ui(Q.V, Q.V, 1);
+        mpz_sub_ui(Q, Q, 1);
+        while (mpz_probab_prime_p(Q, 30) == 0) {
+            mpz_sub_ui(Q, Q, 1);
         }
     } else {
-        mpz_nextprime(Q.V, Q.V);
+        mpz_nextprime(Q, Q);
     }
-    mpz_mul(Q.V, Q.V, Pz.V);
-    return GmpText(Q.V);
+    mpz_mul(Q, Q, Pz);
+    return GmpText(Q);
 }
 
 struct TTraceCase {
@@ -229,13 +221,13 @@ std::vector<TTraceCase> TraceCases() {
         TMpz F, Target;
         const unsigned FactorBits = 20 + static_cast<unsigned>(gmp_urandomm_ui(Random, 9));
         const unsigned Bits = 40 + static_cast<unsigned>(gmp_urandomm_ui(Random, 200));
-        mpz_urandomb(F.V, Random, FactorBits);
-        mpz_setbit(F.V, FactorBits - 1);
-        mpz_nextprime(F.V, F.V);
-        mpz_urandomb(Target.V, Random, Bits);
-        mpz_setbit(Target.V, Bits - 1);
-        Cases.push_back({"Random" + std::to_string(I),
-                         NearWithFactor(GmpText(F.V), GmpText(Target.V), false), 1});
+        mpz_urandomb(F, Random, FactorBits);
+        mpz_setbit(F, FactorBits - 1);
+        mpz_nextprime(F, F);
+        mpz_urandomb(Target, Random, Bits);
+        mpz_setbit(Target, Bits - 1);
+        Cases.push_back(
+            {"Random" + std::to_string(I), NearWithFactor(GmpText(F), GmpText(Target), false), 1});
     }
     gmp_randclear(Random);
     return Cases;
@@ -295,7 +287,7 @@ void CheckSequence(const std::string& Value, unsigned Seed) {
     SCOPED_TRACE(Value);
     TMpz N(Value);
     uint64_t NL[K];
-    FromMpz<K>(NL, N.V);
+    FromMpz<K>(NL, N);
     const TMontgomery<K> M(NL);
 
     gmp_randstate_t Random;
@@ -303,41 +295,41 @@ void CheckSequence(const std::string& Value, unsigned Seed) {
     gmp_randseed_ui(Random, Seed);
     TMpz X, Y, Prod, D, G, Out;
     for (unsigned C : {1u, 2u, 65535u}) {
-        mpz_urandomm(X.V, Random, N.V);
+        mpz_urandomm(X, Random, N);
         uint64_t Plain[K], XM[K], YM[K], CM[K], PM[K], DM[K], GL[K];
-        FromMpz<K>(Plain, X.V);
+        FromMpz<K>(Plain, X);
         M.ToMont(XM, Plain);
         uint64_t CPlain[K] = {C};
         M.ToMont(CM, CPlain);
         const uint64_t One[K] = {1};
-        mpz_set(Y.V, X.V);
+        mpz_set(Y, X);
         Copy<K>(YM, XM);
-        mpz_set_ui(Prod.V, 1);
+        mpz_set_ui(Prod, 1);
         Copy<K>(PM, M.One());
         for (int S = 0; S < 1024; ++S) {
-            mpz_mul(X.V, X.V, X.V);
-            mpz_add_ui(X.V, X.V, C);
-            mpz_mod(X.V, X.V, N.V);
+            mpz_mul(X, X, X);
+            mpz_add_ui(X, X, C);
+            mpz_mod(X, X, N);
             M.Mul(XM, XM, XM);
             M.AddMod(XM, CM);
-            mpz_sub(D.V, X.V, Y.V);
-            mpz_mod(D.V, D.V, N.V);
-            mpz_mul(Prod.V, Prod.V, D.V);
-            mpz_mod(Prod.V, Prod.V, N.V);
+            mpz_sub(D, X, Y);
+            mpz_mod(D, D, N);
+            mpz_mul(Prod, Prod, D);
+            mpz_mod(Prod, Prod, N);
             M.SubMod(DM, XM, YM);
             M.Mul(PM, PM, DM);
 
             M.Mul(Plain, XM, One);
-            ToMpz(Out.V, Plain, K);
-            ASSERT_EQ(mpz_cmp(Out.V, X.V), 0) << "x after step " << S << ", c = " << C;
+            ToMpz(Out, Plain, K);
+            ASSERT_EQ(mpz_cmp(Out, X), 0) << "x after step " << S << ", c = " << C;
             M.Mul(Plain, PM, One);
-            ToMpz(Out.V, Plain, K);
-            ASSERT_EQ(mpz_cmp(Out.V, Prod.V), 0) << "product after step " << S << ", c = " << C;
+            ToMpz(Out, Plain, K);
+            ASSERT_EQ(mpz_cmp(Out, Prod), 0) << "product after step " << S << ", c = " << C;
             if (S % 64 == 63) {
                 Gcd<K>(GL, NL, PM);
-                mpz_gcd(G.V, N.V, Prod.V);
-                ToMpz(Out.V, GL, K);
-                ASSERT_EQ(mpz_cmp(Out.V, G.V), 0) << "gcd after step " << S << ", c = " << C;
+                mpz_gcd(G, N, Prod);
+                ToMpz(Out, GL, K);
+                ASSERT_EQ(mpz_cmp(Out, G), 0) << "gcd after step " << S << ", c = " << C;
             }
         }
     }
@@ -346,7 +338,7 @@ void CheckSequence(const std::string& Value, unsigned Seed) {
 
 void CheckSequenceOf(const std::string& Value, unsigned Seed) {
     TMpz N(Value);
-    switch ((mpz_sizeinbase(N.V, 2) + 63) / 64) {
+    switch ((mpz_sizeinbase(N, 2) + 63) / 64) {
         case 1:
             CheckSequence<1>(Value, Seed);
             break;
@@ -383,10 +375,10 @@ TEST(RhoFixedArithmeticTest, SequenceProductAndGcdMatchGmp) {
     for (int Bits : {64, 128, 192, 256}) {
         for (int I = 0; I < 4; ++I) {
             TMpz X;
-            mpz_urandomb(X.V, Random, Bits);
-            mpz_setbit(X.V, Bits - 1);
-            mpz_setbit(X.V, 0);
-            Values.push_back(GmpText(X.V));
+            mpz_urandomb(X, Random, Bits);
+            mpz_setbit(X, Bits - 1);
+            mpz_setbit(X, 0);
+            Values.push_back(GmpText(X));
         }
     }
     gmp_randclear(Random);
