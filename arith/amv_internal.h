@@ -30,4 +30,13 @@ extern uint32_t RandCallCounter;
 // Pointer position source for the seeding (may be empty).
 TPointerPosition CurrentPointerPosition();
 
+// Lowers X's count past its zero top limbs.
+inline void DropZeroTop(PNumber X) {
+    uint32_t n = X->Count;
+    while (n > 0 && X->Limbs[n - 1] == 0) {
+        --n;
+    }
+    X->Count = n;
+}
+
 }  // namespace amv_detail

@@ -12,14 +12,6 @@ using namespace amv_detail;
 
 namespace {
 
-void DropZeroTop(PNumber X) {
-    uint32_t n = X->Count;
-    while (n > 0 && X->Limbs[n - 1] == 0) {
-        --n;
-    }
-    X->Count = n;
-}
-
 // Adds a carry of one into X's limbs from Index up; a carry out of the top
 // grows X or raises Code-1.
 void CarryUp(PNumber X, uint32_t Index, uint16_t Code) {

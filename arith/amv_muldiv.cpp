@@ -13,14 +13,6 @@ using namespace amv_detail;
 
 namespace {
 
-void DropZeroTop(PNumber X) {
-    uint32_t n = X->Count;
-    while (n > 0 && X->Limbs[n - 1] == 0) {
-        --n;
-    }
-    X->Count = n;
-}
-
 using u128 = unsigned __int128;
 
 // 64-bit limbs of a record of Count 32-bit limbs (Count <= 21).
