@@ -7,22 +7,15 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "aboutbox.h"
 #include "amv.h"
 #include "errorreport.h"
 #include "getndlg.h"
 #include "kvtutils.h"
 #include "mainform.h"
-#include "userdialogs.h"
-
-#ifdef KVT_HAVE_ABOUT
-#include "aboutbox.h"
-#endif
-#ifdef KVT_HAVE_RHO_FORM
-#include "rhoform.h"
-#endif
-#ifdef KVT_HAVE_QS_FORM
 #include "qsform.h"
-#endif
+#include "rhoform.h"
+#include "userdialogs.h"
 
 namespace {
 
@@ -65,27 +58,11 @@ int main(int argc, char** argv) {
     TMainForm MainForm;
     QObject::connect(&MainForm, &TMainForm::Closed, &App, &QApplication::quit);
 
-    // ---- The engine windows: TRhoForm, then TQSForm, each with the main
-    // ---- window as parent, then MainForm.SetEngines(Rho, QS).
-#ifdef KVT_HAVE_RHO_FORM
     TRhoForm RhoForm(&MainForm);
-    TFactorEngine* RhoEngine = &RhoForm;
-#else
-    TFactorEngine* RhoEngine = nullptr;
-#endif
-#ifdef KVT_HAVE_QS_FORM
     TQSForm QSForm(&MainForm);
-    TFactorEngine* QSEngine = &QSForm;
-#else
-    TFactorEngine* QSEngine = nullptr;
-#endif
-    MainForm.SetEngines(RhoEngine, QSEngine);
-    // ---- End of the engine windows.
-
-#ifdef KVT_HAVE_ABOUT
+    MainForm.SetEngines(&RhoForm, &QSForm);
     TAboutBox AboutBox(&MainForm);
     MainForm.SetAboutBox(&AboutBox);
-#endif
     TGetNDlg GetNDlg(&MainForm);
     MainForm.SetEntryDialog(&GetNDlg);
 

@@ -23,7 +23,7 @@
 #include "errorreport.h"
 #include "fonts.h"
 #include "getndlg.h"
-#include "helplink.h"
+#include "helpviewer.h"
 #include "kvtutils.h"
 #include "logfile.h"
 #include "printeditor.h"
@@ -67,7 +67,7 @@ TMainForm::TMainForm(QWidget* Parent)
     const QFileInfo Program(QCoreApplication::applicationFilePath());
     FLogFileName = Program.absolutePath() + QLatin1Char('/') + Program.completeBaseName() +
                    QStringLiteral(".LOG");
-    SetProgramHelpFile(Program.absoluteFilePath());
+    SetHelpFile(HelpFileForProgram(Program.absoluteFilePath()));
 
     // Yellow hints.
     QPalette Hints = QToolTip::palette();

@@ -4,9 +4,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#ifdef KVT_HAVE_ICONS
 #include "toolicons.h"
-#endif
 
 TSpeedPanel::TSpeedPanel(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("SpeedPanel"));
@@ -14,7 +12,7 @@ TSpeedPanel::TSpeedPanel(QWidget* Parent) : QWidget(Parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QToolButton* TSpeedPanel::AddButton(const char* Name, [[maybe_unused]] const char* IconName,
+QToolButton* TSpeedPanel::AddButton(const char* Name, const char* IconName,
                                     const QString& Hint) {
     auto* Button = new QToolButton(this);
     Button->setObjectName(QString::fromLatin1(Name));
@@ -23,9 +21,7 @@ QToolButton* TSpeedPanel::AddButton(const char* Name, [[maybe_unused]] const cha
     Button->setToolTip(Hint);
     Button->setGeometry(FNextLeft, 0, ButtonSize, ButtonSize);
     Button->setIconSize(QSize(ButtonSize - 7, ButtonSize - 7));
-#ifdef KVT_HAVE_ICONS
     Button->setIcon(ToolIcon(IconName));
-#endif
     FNextLeft += ButtonSize;
     return Button;
 }

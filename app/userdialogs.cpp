@@ -12,7 +12,7 @@
 #include <QShortcut>
 #include <QTimer>
 
-#include "helplink.h"
+#include "helpviewer.h"
 
 const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entiers");
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");
@@ -132,8 +132,8 @@ public:
 
     int ExecModal(QDialog& Dialog) override { return Dialog.exec(); }
 
-    void Help(QWidget* Parent, int Context) override { OpenHelpContext(Context, Parent); }
-    void HelpOnHelp(QWidget* Parent) override { OpenHelpOnHelp(Parent); }
+    void Help(QWidget* Parent, int Context) override { ShowHelpContext(Context, Parent); }
+    void HelpOnHelp(QWidget* Parent) override { ShowHelpOnHelp(Parent); }
 
     void Beep() override { QApplication::beep(); }
 };

@@ -12,9 +12,7 @@
 
 #include "rhoheadless.h"
 
-#ifdef KVT_HAVE_HELP
 #include "helpviewer.h"
-#endif
 
 namespace {
 
@@ -130,9 +128,7 @@ void TRhoForm::CancelBtnClick() {
 }
 
 void TRhoForm::HelpBtnClick() {
-#ifdef KVT_HAVE_HELP
     ShowHelpContext(RhoHelpContext, this);
-#endif
 }
 
 void TRhoForm::FormClose() {

@@ -13,9 +13,7 @@
 #include <chrono>
 #include <optional>
 
-#ifdef KVT_HAVE_HELP
 #include "helpviewer.h"
-#endif
 
 uint16_t TQSForm::LastBaseSize = 0;
 
@@ -209,9 +207,7 @@ void TQSForm::CancelBtnClick() {
 }
 
 void TQSForm::HelpBtnClick() {
-#ifdef KVT_HAVE_HELP
     ShowHelpContext(HelpContext, this);
-#endif
 }
 
 void TQSForm::PFBSCheckBoxClick() {

@@ -19,9 +19,7 @@
 
 #include "amv.h"
 #include "getndlg.h"
-#ifdef KVT_HAVE_HELP
 #include "helpviewer.h"
-#endif
 #include "kvtutils.h"
 #include "mainform.h"
 #include "scripteddialogs.h"
@@ -183,10 +181,8 @@ TEST(MainFormFilesTest, LogAndHelpFilesFollowTheProgramsOwnName) {
     TMainForm Form;
     // This test program stands for a copy of the program under another name.
     EXPECT_EQ(Form.LogFileName(), QCoreApplication::applicationDirPath() + "/app_shell_tests.LOG");
-#ifdef KVT_HAVE_HELP
     EXPECT_EQ(QFileInfo(HelpFile()).completeBaseName(), "app_shell_tests");
     EXPECT_EQ(QFileInfo(HelpFile()).absolutePath(), QCoreApplication::applicationDirPath());
-#endif
 }
 
 TEST_F(MainFormTest, EnabledStatesFollowEachCommand) {

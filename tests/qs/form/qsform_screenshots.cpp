@@ -17,9 +17,7 @@
 #include "amv.h"
 #include "qsform.h"
 
-#ifdef KVT_SCREENSHOT_RHO
 #include "rhoform.h"
-#endif
 
 namespace {
 
@@ -134,7 +132,6 @@ int main(int argc, char** argv) {
         Form.Factorize(N, P, Q, Duration);
     }
 
-#ifdef KVT_SCREENSHOT_RHO
     {
         TRhoForm Form(nullptr);
         TNumberHolder N, P, Q;
@@ -143,6 +140,5 @@ int main(int argc, char** argv) {
         Drive(Form, nullptr, "rho.png");
         Form.Factorize(N, P, Q, Duration);
     }
-#endif
     return 0;
 }

@@ -16,11 +16,9 @@
 #include "rho/gmpnumbers.h"
 #include "rhoform.h"
 
-#ifdef KVT_HELP_DOCUMENT
 #include "helpdocument.h"
 #include "helpviewer.h"
 #include "helpwindow.h"
-#endif
 
 namespace {
 
@@ -216,7 +214,6 @@ TEST_F(RhoFormTest, AbortAfterTheLastCheckKeepsTheFactorAndTheDuration) {
     ExpectClosed();
 }
 
-#ifdef KVT_HELP_DOCUMENT
 // The Help button and F1 open the window's topic while the Help button is
 // there; once the run has started, F1 does nothing.
 TEST_F(RhoFormTest, HelpOpensTheTopicOfTheWindow) {
@@ -256,7 +253,6 @@ TEST_F(RhoFormTest, HelpOpensTheTopicOfTheWindow) {
     }
     CloseHelp();
 }
-#endif
 
 // Cancel, Escape, and the window system's close refused first.
 TEST_F(RhoFormTest, CancelBeforeTheStartLeavesEverythingUntouched) {
