@@ -1,15 +1,14 @@
 #include "getndlg.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "fonts.h"
 #include "userdialogs.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -140,11 +139,7 @@ void TGetNDlg::HelpBtnClick() {
 void TGetNDlg::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     // Centred on the screen, not on the main window.
-    if (const QScreen* Screen = screen()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    CentreOnScreen(this);
     // On activation the field takes the focus and selects its whole text.
     FNEdit->setFocus(Qt::ActiveWindowFocusReason);
     FNEdit->selectAll();

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QScreen>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QToolButton>
@@ -29,6 +28,7 @@
 #include "printeditor.h"
 #include "speedpanel.h"
 #include "userdialogs.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -325,11 +325,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (!FCentred) {
         FCentred = true;
-        if (const QScreen* Screen = screen()) {
-            QRect Frame = frameGeometry();
-            Frame.moveCenter(Screen->availableGeometry().center());
-            move(Frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
 }
 

@@ -8,9 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "rhoheadless.h"
+#include "windowplacement.h"
 
 #include "helpviewer.h"
 
@@ -200,9 +200,7 @@ void TRhoForm::closeEvent(QCloseEvent* Event) {
 }
 
 void TRhoForm::showEvent(QShowEvent* Event) {
-    if (QScreen* Screen = screen()) {
-        move(Screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnScreen(this);
     QDialog::showEvent(Event);
 }
 

@@ -4,13 +4,13 @@
 #include "aboutbox.h"
 
 #include <QEvent>
-#include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "fonts.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -56,14 +56,6 @@ QLabel* PanelLabel(QWidget* Parent, const QString& Text, const QFont& Font) {
     return Label;
 }
 
-QFont PixelFont(const QString& Family, int Pixels, bool Bold, QFont::StyleHint Hint) {
-    QFont Font(Family);
-    Font.setStyleHint(Hint);
-    Font.setPixelSize(Pixels);
-    Font.setBold(Bold);
-    return Font;
-}
-
 // Centres its window on the screen each time the window is shown.
 class TCentreOnShow : public QObject {
 public:
@@ -74,13 +66,7 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Watched == FWindow && Event->type() == QEvent::Show) {
-            QScreen* Screen =
-                FWindow->screen() ? FWindow->screen() : QGuiApplication::primaryScreen();
-            if (Screen != nullptr) {
-                QRect Frame = FWindow->frameGeometry();
-                Frame.moveCenter(Screen->availableGeometry().center());
-                FWindow->move(Frame.topLeft());
-            }
+            CentreOnScreen(FWindow);
         }
         return false;
     }
@@ -101,16 +87,16 @@ TAboutBox::TAboutBox(QWidget* Parent)
     Panel->setObjectName("Panel");
     Panel->setGeometry(8, 8, ClientWidth - 16, 132);
 
-    const QFont Notice = PixelFont("MS Sans Serif", 11, false, QFont::SansSerif);
+    const QFont Notice = SansSerifFont(11);
     auto* Column = new QVBoxLayout(Panel);
     Column->setContentsMargins(6, 6, 6, 8);
     Column->setSpacing(0);
     auto* ProductName =
-        PanelLabel(Panel, "KVT~50", PixelFont("Courier New", 48, true, QFont::Monospace));
+        PanelLabel(Panel, "KVT~50", CourierNewFont(48, true));
     ProductName->setObjectName("ProductName");
     Column->addWidget(ProductName);
     auto* Version =
-        PanelLabel(Panel, "Version 2.0", PixelFont("MS Sans Serif", 11, true, QFont::SansSerif));
+        PanelLabel(Panel, "Version 2.0", SansSerifFont(11, true));
     Version->setObjectName("Version");
     Column->addWidget(Version);
     Column->addSpacing(10);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "toolicons.h"
+#include "windowplacement.h"
 
 namespace {
 
@@ -161,9 +162,6 @@ void THelpWindow::showEvent(QShowEvent* Event) {
         return;
     }
     FPlaced = true;
-    const QRect Available = screen()->availableGeometry();
-    resize(size().boundedTo(Available.size() * 9 / 10));
-    QRect Frame = frameGeometry();
-    Frame.moveCenter(Available.center());
-    move(Frame.topLeft());
+    resize(size().boundedTo(screen()->availableGeometry().size() * 9 / 10));
+    CentreOnScreen(this);
 }

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
 #include "qsform.h"
+#include "windowplacement.h"
 
 void TQSForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     if (FMainWindow != nullptr) {
@@ -36,11 +36,7 @@ void TQSForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Dur
     FThresholdFactor = QSThresholdFactor(static_cast<uint16_t>(Bits));
 
     PFBSCheckBox->setChecked(true);
-    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-        QRect Frame = frameGeometry();
-        Frame.moveCenter(Screen->availableGeometry().center());
-        move(Frame.topLeft());
-    }
+    CentreOnScreen(this);
     show();
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         raise();
