@@ -223,21 +223,17 @@ void TRhoForm::ShowStartButtons() {
     FCancelClicked = false;
     FButtons.ShowStart();
     EnableBoundBox(true);
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
 }
 
 void TRhoForm::ShowRunButtons() {
     FCancelClicked = false;
     FButtons.ShowRun();
     EnableBoundBox(false);
-    CancelBtn->setFocus();
 }
 
 void TRhoForm::ShowEndButtons() {
     FOKClicked = false;
     FButtons.ShowEnd();
-    OKBtn->setFocus();
 }
 
 void TRhoForm::ResetDisplay() {

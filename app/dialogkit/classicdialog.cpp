@@ -72,6 +72,8 @@ void TButtonRow::ShowStart() {
     CancelBtn->show();
     HelpBtn->setEnabled(true);
     HelpBtn->show();
+    OKBtn->setDefault(true);
+    OKBtn->setFocus();
 }
 
 void TButtonRow::ShowRun() {
@@ -83,6 +85,7 @@ void TButtonRow::ShowRun() {
     CancelBtn->show();
     HelpBtn->hide();
     HelpBtn->setEnabled(false);
+    CancelBtn->setFocus();
 }
 
 void TButtonRow::ShowEnd() {
@@ -91,4 +94,6 @@ void TButtonRow::ShowEnd() {
     OKBtn->move(CancelLeft, OKBtn->y());
     OKBtn->setEnabled(true);
     OKBtn->show();
+    OKBtn->setDefault(true);
+    OKBtn->setFocus();
 }

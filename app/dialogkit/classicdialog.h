@@ -41,10 +41,10 @@ struct TButtonRow {
     // Remembers the buttons and their places.
     void Attach(QPushButton* OK, QPushButton* Cancel, QPushButton* Help);
     void SetCancelKind(TButtonKind Kind);
-    // Before a run: OK, Cancel and Help.
+    // Before a run: OK, Cancel and Help; OK is the default and has the focus.
     void ShowStart();
-    // During a run: Abort alone.
+    // During a run: Abort alone, with the focus.
     void ShowRun();
-    // After a run: OK alone, in Cancel's place.
+    // After a run: OK alone, in Cancel's place, the default with the focus.
     void ShowEnd();
 };

@@ -349,22 +349,17 @@ void TQSForm::ShowStartButtons() {
     FCancelClicked = false;
     FButtons.ShowStart();
     EnableBaseSizeBox(true);
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
 }
 
 void TQSForm::ShowRunButtons() {
     FCancelClicked = false;
     FButtons.ShowRun();
     EnableBaseSizeBox(false);
-    CancelBtn->setFocus();
 }
 
 void TQSForm::ShowEndButtons() {
     FOKClicked = false;
     FButtons.ShowEnd();
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
 }
 
 QLabel* TQSForm::PhaseTimeLabel(int Phase) const {
