@@ -50,12 +50,9 @@ void BuildFactorBase(TQSHost& Host, uint16_t Size) {
 }
 
 void FreeFactorBase() {
-    FBPrimes.clear();
-    FBPrimes.shrink_to_fit();
-    FBRoots.clear();
-    FBRoots.shrink_to_fit();
-    FBCovered.clear();
-    FBCovered.shrink_to_fit();
+    FreeArray(FBPrimes);
+    FreeArray(FBRoots);
+    FreeArray(FBCovered);
     FBCount = 0;
     FBSize = 0;
     FBCoveredCount = 0;

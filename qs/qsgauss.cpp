@@ -13,8 +13,7 @@ void FreeHistories() {
     for (TRelationRow& Row : Rows) {
         Row.History = nullptr;
     }
-    HistoryPool.clear();
-    HistoryPool.shrink_to_fit();
+    FreeArray(HistoryPool);
 }
 
 namespace {

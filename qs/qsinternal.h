@@ -15,6 +15,12 @@ namespace Kvtqs {
 using u128 = unsigned __int128;
 using i128 = __int128;
 
+// Empties an array of the engine and gives its memory back.
+template <class T>
+void FreeArray(std::vector<T>& Array) {
+    std::vector<T>().swap(Array);
+}
+
 // Trailing zero bits of V > 0, and the bit length of V.
 inline unsigned Ctz128(u128 V) {
     const uint64_t Low = static_cast<uint64_t>(V);

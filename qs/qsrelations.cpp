@@ -46,10 +46,8 @@ void InitMatrix(uint16_t BaseCount) {
 
 void FreeMatrix() {
     FreeHistories();
-    Rows.clear();
-    Rows.shrink_to_fit();
-    BitsPool.clear();
-    BitsPool.shrink_to_fit();
+    FreeArray(Rows);
+    FreeArray(BitsPool);
     RowCapacity = 0;
     RowCount = 0;
     ColCount = 0;
@@ -102,10 +100,8 @@ void InitLargePrimes(uint32_t Capacity) {
 }
 
 void FreeLargePrimes() {
-    LPKeys.clear();
-    LPKeys.shrink_to_fit();
-    LPPositions.clear();
-    LPPositions.shrink_to_fit();
+    FreeArray(LPKeys);
+    FreeArray(LPPositions);
     LPSize = 0;
     LPCount = 0;
     LPBound = 0;

@@ -210,20 +210,14 @@ void SieveBlock(bool Parity, uint32_t Offset, uint16_t* Buffer) {
 }
 
 void SieveRelease() {
-    SieveStore.clear();
-    SieveStore.shrink_to_fit();
+    FreeArray(SieveStore);
     SieveArray = nullptr;
-    FBLogs.clear();
-    FBLogs.shrink_to_fit();
-    FBStart1.clear();
-    FBStart1.shrink_to_fit();
-    FBStart2.clear();
-    FBStart2.shrink_to_fit();
-    FastMod.clear();
-    FastMod.shrink_to_fit();
+    FreeArray(FBLogs);
+    FreeArray(FBStart1);
+    FreeArray(FBStart2);
+    FreeArray(FastMod);
     for (auto* v : {&Hit1, &Hit2, &Inv32, &Lim32}) {
-        v->clear();
-        v->shrink_to_fit();
+        FreeArray(*v);
     }
     Divisors = TBaseDivisors{};
     BlockHitValid = false;
