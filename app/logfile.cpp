@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "kvterror.h"
+#include "kvtfile.h"
 
 namespace {
 
@@ -43,33 +43,6 @@ size_t SequenceLength(unsigned char Lead) {
     return 1;
 }
 
-// Closes the descriptor on every way out.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int Fd) : FFd(Fd) {}
-    ~TFileDescriptor() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int get() const { return FFd; }
-    // Closes now and reports whether the close succeeded.
-    int Close() {
-        const int Result = ::close(FFd);
-        FFd = -1;
-        return Result;
-    }
-
-private:
-    int FFd;
-};
-
-[[noreturn]] void Fail(const std::string& FileName, int ErrorCode) {
-    throw EInOutError(FileName, EInOutError::ReasonFor(ErrorCode), ErrorCode);
-}
-
 }  // namespace
 
 std::string ToWindows1252(const std::string& Utf8) {
@@ -99,48 +72,34 @@ std::string ToWindows1252(const std::string& Utf8) {
 }
 
 void AppendToLogFile(const std::string& FileName, const std::vector<std::string>& Lines) {
-    std::string Bytes;
+    // Line ends are plain ASCII, so the whole text converts in one pass.
+    std::string Text;
     for (const std::string& Line : Lines) {
-        Bytes += ToWindows1252(Line);
-        Bytes += "\r\n";
+        Text.append(Line).append("\r\n");
     }
+    const std::string Bytes = ToWindows1252(Text);
 
-    TFileDescriptor File(::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    TFileHandle File(::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
     if (File.get() < 0) {
-        Fail(FileName, errno);
+        RaiseInOutError(FileName, errno);
     }
     struct stat Info {};
     if (::fstat(File.get(), &Info) != 0) {
-        Fail(FileName, errno);
+        RaiseInOutError(FileName, errno);
     }
-    const off_t OldSize = Info.st_size;
 
     // A save that cannot be completed is taken back, so that the log never
-    // keeps half an editor.
-    auto TakeBack = [&](int ErrorCode) {
-        if (::ftruncate(File.get(), OldSize) != 0) {
-            // The error that stopped the save is the one worth reporting.
+    // keeps half an editor; the error that stopped it is the one reported.
+    try {
+        WriteAll(File.get(), Bytes.data(), Bytes.size(), FileName);
+        if (::fsync(File.get()) != 0 && errno != EINVAL && errno != EROFS) {
+            RaiseInOutError(FileName, errno);
         }
-        Fail(FileName, ErrorCode);
-    };
-
-    const char* Data = Bytes.data();
-    size_t Left = Bytes.size();
-    while (Left > 0) {
-        const ssize_t Written = ::write(File.get(), Data, Left);
-        if (Written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            TakeBack(errno);
-        }
-        Data += Written;
-        Left -= static_cast<size_t>(Written);
+    } catch (const EInOutError&) {
+        [[maybe_unused]] const int Ignored = ::ftruncate(File.get(), Info.st_size);
+        throw;
     }
-    if (::fsync(File.get()) != 0 && errno != EINVAL && errno != EROFS) {
-        TakeBack(errno);
-    }
-    if (File.Close() != 0) {
-        Fail(FileName, errno);
+    if (const int Error = File.Close(); Error != 0) {
+        RaiseInOutError(FileName, Error);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "amv_internal.h"
+#include "kvtfile.h"
 
 namespace {
 
@@ -18,45 +19,17 @@ constexpr uint8_t Signature[4] = {'A', 'm', 'v', ' '};
 // The longest valid content: header, 20 limbs and the checksum.
 constexpr size_t MaxFileBytes = 8 + 4 * AmvMaxLimbs + 4;
 
-[[noreturn]] void RaiseInOut(const std::string& FileName, int ErrorCode) {
-    throw EInOutError(FileName, EInOutError::ReasonFor(ErrorCode), ErrorCode);
-}
-
 std::string FullPath(const std::string& FileName) {
     if (FileName.empty()) {
-        RaiseInOut(FileName, ENOENT);
+        RaiseInOutError(FileName, ENOENT);
     }
     std::error_code Error;
     std::filesystem::path Path = std::filesystem::absolute(FileName, Error);
     if (Error) {
-        RaiseInOut(FileName, Error.value());
+        RaiseInOutError(FileName, Error.value());
     }
     return Path.string();
 }
-
-// Closes the descriptor on every way out.
-class TFileHandle {
-public:
-    explicit TFileHandle(int Fd) : FFd(Fd) {}
-    ~TFileHandle() {
-        if (FFd >= 0) {
-            ::close(FFd);
-        }
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-
-    int get() const { return FFd; }
-    // Closes now and reports the error of close itself (0 when none).
-    int Close() {
-        const int Fd = FFd;
-        FFd = -1;
-        return ::close(Fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int FFd;
-};
 
 uint32_t ReadLe32(const uint8_t* P) {
     return uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) | (uint32_t(P[3]) << 24);
@@ -77,39 +50,6 @@ uint32_t Checksum(const uint8_t* Bytes, size_t Size) {
         c = (c << 1) | (c >> 31);
     }
     return c;
-}
-
-// Reads up to Size bytes, fewer only at the end of the file.
-size_t ReadUpTo(int Fd, uint8_t* Buffer, size_t Size, const std::string& FileName) {
-    size_t Done = 0;
-    while (Done < Size) {
-        const ssize_t Got = ::read(Fd, Buffer + Done, Size - Done);
-        if (Got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            RaiseInOut(FileName, errno);
-        }
-        if (Got == 0) {
-            break;
-        }
-        Done += size_t(Got);
-    }
-    return Done;
-}
-
-void WriteAll(int Fd, const uint8_t* Bytes, size_t Size, const std::string& FileName) {
-    size_t Done = 0;
-    while (Done < Size) {
-        const ssize_t Put = ::write(Fd, Bytes + Done, Size - Done);
-        if (Put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            RaiseInOut(FileName, errno);
-        }
-        Done += size_t(Put);
-    }
 }
 
 // Creates a new file beside Target for the replacement content.
@@ -164,7 +104,7 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
     std::string TempName;
     TFileHandle File(CreateTemporary(Target, TempName));
     if (File.get() < 0) {
-        RaiseInOut(Name, errno);
+        RaiseInOutError(Name, errno);
     }
     // The replacement keeps the access rights of the file it replaces.
     struct stat Existing {};
@@ -189,7 +129,7 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
     }
     if (Error != 0) {
         ::unlink(TempName.c_str());
-        RaiseInOut(Name, Error);
+        RaiseInOutError(Name, Error);
     }
     // Make the rename itself durable; the file is already complete, so a
     // failure here is not worth reporting.
@@ -204,7 +144,7 @@ void NumLoadFromFile(PNumber X, const std::string& FileName) {
     const std::string Name = FullPath(FileName);
     TFileHandle File(::open(Name.c_str(), O_RDONLY | O_CLOEXEC));
     if (File.get() < 0) {
-        RaiseInOut(Name, errno);
+        RaiseInOutError(Name, errno);
     }
     uint8_t Buffer[MaxFileBytes];
     const size_t Size = ReadUpTo(File.get(), Buffer, sizeof Buffer, Name);
