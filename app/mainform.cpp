@@ -23,6 +23,7 @@
 #include "fonts.h"
 #include "getndlg.h"
 #include "helpviewer.h"
+#include "kvtfinally.h"
 #include "kvtutils.h"
 #include "logfile.h"
 #include "printeditor.h"
@@ -31,19 +32,6 @@
 #include "windowplacement.h"
 
 namespace {
-
-// Runs its action on every way out of a scope.
-template <class TAction>
-class TFinally {
-public:
-    explicit TFinally(TAction Action) : FAction(std::move(Action)) {}
-    ~TFinally() { FAction(); }
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-
-private:
-    TAction FAction;
-};
 
 std::string FileNameBytes(const QString& FileName) {
     return QFile::encodeName(FileName).toStdString();

@@ -1,23 +1,10 @@
 // One run of the quadratic sieve: the four phases in order, their timing,
 // the abort points and the release of the engine's state on every way out.
-#include <chrono>
-
+#include "kvtclock.h"
+#include "kvtfinally.h"
 #include "qsinternal.h"
 
 using namespace Kvtqs;
-
-namespace {
-
-int64_t TickCount() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct TEngineRelease {
-    ~TEngineRelease() { FreeEngine(); }
-};
-
-}  // namespace
 
 TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNumber P, PNumber Q,
                    int32_t& Duration) {
@@ -28,7 +15,7 @@ TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNum
     }
     FreeEngine();
     Stats = TQSRunStats{};
-    TEngineRelease Release;
+    TFinally Release([] { FreeEngine(); });
     AllocateNumbers();
     NumCopy(Value, KN);
     const long double Factor = QSThresholdFactor(static_cast<uint16_t>(Bits));
@@ -46,7 +33,7 @@ TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNum
         Result.Stats = Stats;
         return Result;
     };
-    auto Complete = [&](int Phase, int64_t Start) {
+    auto Complete = [&](int Phase, uint32_t Start) {
         const int32_t Ms = static_cast<int32_t>(TickCount() - Start);
         Stats.PhaseMs[Phase] = Ms;
         Duration += Ms;
@@ -54,7 +41,7 @@ TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNum
     };
 
     Host.PhaseStarted(0);
-    int64_t Start = TickCount();
+    uint32_t Start = TickCount();
     BuildFactorBase(Host, Result.BaseSize);
     Stats.FBCount = FBCount;
     Complete(0, Start);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kvtfinally.h"
 #include "qsinternal.h"
 
 namespace Kvtqs {
@@ -225,9 +226,7 @@ void SieveRelease() {
 }
 
 void Sieve(TQSHost& Host, long double ThresholdFactor) {
-    struct TRelease {
-        ~TRelease() { SieveRelease(); }
-    } Release;
+    TFinally Release([] { SieveRelease(); });
     SieveSetUp(ThresholdFactor);
     Stats.Threshold = SieveInfo.Threshold;
 

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "kvtclock.h"
+#include "kvtfinally.h"
 #include "rhoheadless.h"
 #include "windowplacement.h"
 
@@ -17,18 +19,6 @@
 namespace {
 
 constexpr int RhoHelpContext = 30000;
-
-// Restores the window's state on every way out of a run.
-class TRunGuard {
-public:
-    explicit TRunGuard(std::function<void()> Close) : FClose(std::move(Close)) {}
-    ~TRunGuard() { FClose(); }
-    TRunGuard(const TRunGuard&) = delete;
-    TRunGuard& operator=(const TRunGuard&) = delete;
-
-private:
-    std::function<void()> FClose;
-};
 
 }  // namespace
 
@@ -257,7 +247,8 @@ void TRhoForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Du
     }
     // The dialog is a child of the main window: it keeps its own input.
     setEnabled(true);
-    TRunGuard Guard([this] { FormClose(); });
+    // The window's state is restored on every way out of a run.
+    TFinally Guard([this] { FormClose(); });
 
     ShowStartButtons();
     ResetDisplay();
@@ -303,7 +294,7 @@ void TRhoForm::ProcessMessages() {
 }
 
 uint32_t TRhoForm::TickCount() {
-    return FTickSource ? FTickSource() : RhoSteadyTicks();
+    return FTickSource ? FTickSource() : ::TickCount();
 }
 
 void TRhoForm::ShowDuration(int32_t Ms) {

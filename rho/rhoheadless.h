@@ -6,10 +6,8 @@
 #include <functional>
 
 #include "factorengine.h"
+#include "kvtclock.h"
 #include "rhoengine.h"
-
-// Milliseconds of the steady clock, wrapping at 2^32 like a tick counter.
-uint32_t RhoSteadyTicks();
 
 // A host that shows nothing; the abort request comes from an optional
 // callback, read between blocks.
@@ -20,7 +18,7 @@ public:
     void RestartProgress() override {}
     void ProcessMessages() override {}
     bool AbortRequested() const override { return FAbort && FAbort(); }
-    uint32_t TickCount() override { return RhoSteadyTicks(); }
+    uint32_t TickCount() override { return ::TickCount(); }
     void ShowDuration(int32_t) override {}
 
     void SetAbortRequest(std::function<bool()> Abort) { FAbort = std::move(Abort); }

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <chrono>
 #include <optional>
 
 #include "helpviewer.h"
@@ -182,12 +181,6 @@ void TQSForm::FormCreate() {
     // it), so there is nothing of it to clear here.
     ResetDisplay();
     PFBSCheckBoxClick();
-}
-
-int32_t TQSForm::TickCount() {
-    using namespace std::chrono;
-    return static_cast<int32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // ---------------------------------------------------------------------------

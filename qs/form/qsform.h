@@ -82,7 +82,6 @@ public:
     long double FThresholdFactor = 0;
 
     // Millisecond tick counter of the phase timers (steady clock).
-    static int32_t TickCount();
 
     // The kind of CancelBtn: Cancel before a run (answers Escape), Abort
     // during it (answers neither Escape nor Enter unless focused).

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kvtclock.h"
+#include "kvtfinally.h"
 #include "qsform.h"
 #include "windowplacement.h"
 
@@ -21,10 +23,7 @@ void TQSForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Dur
     }
     // On every way out, errors included: the main window back, the window
     // closed.
-    struct TCloseOnExit {
-        TQSForm& Form;
-        ~TCloseOnExit() { Form.FormClose(); }
-    } CloseOnExit{*this};
+    TFinally CloseOnExit([this] { FormClose(); });
 
     const int Bits = NumBitLength(Value);
     if (!QSBitsAccepted(Bits)) {
@@ -130,7 +129,7 @@ void TQSForm::PhaseStopped(int Phase, int32_t Ms) {
 }
 
 void TQSForm::StartTimer() {
-    FTicks = TickCount();
+    FTicks = static_cast<int32_t>(TickCount());
 }
 
 void TQSForm::StopTimer(int32_t Ms) {
