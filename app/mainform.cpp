@@ -366,10 +366,7 @@ void TMainForm::UpdateCommands() {
     FRhoBtn->setEnabled(HasN);
     FQSBtn->setEnabled(HasN);
 
-    const bool HasSelection = FMemo->SelectionLength() > 0;
-    FClearSelMemoItem->setEnabled(HasSelection);
-    FCopyNBtn->setEnabled(HasSelection);
-    FCopyNPMItem->setEnabled(HasSelection);
+    SetSelectionCommandsEnabled(FMemo->SelectionLength() > 0);
 
     const bool HasLines = FMemo->LineCount() > 0;
     for (QAction* Action : {FClearMemoItem, FSaveMemoItem, FPrintItem}) {
