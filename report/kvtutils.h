@@ -17,6 +17,8 @@ bool DescribeNumber(const TNumber* X, const std::string& Label, TEditor& Memo);
 bool IsProbablePrime(const TNumber* X);
 bool HasSmallPrimeFactor(const TNumber* X);
 bool IsSmallPrime(const TNumber* X);
+// The least prime of PrimeTable that divides X, or 0 when none does.
+uint16_t LeastTableDivisor(const TNumber* X);
 void AddSeparator(TEditor& Memo);
 void AddTitle(const std::string& Title, TEditor& Memo);
 

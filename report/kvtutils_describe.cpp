@@ -56,6 +56,12 @@ bool DescribeLargeNumber(const TNumber* X, const std::string& Label, TEditor& Me
 
 }  // namespace
 
+uint16_t LeastTableDivisor(const TNumber* X) {
+    const auto Divisor = std::find_if(PrimeTable.begin(), PrimeTable.end(),
+                                      [X](uint16_t p) { return NumModWord(X, p) == 0; });
+    return Divisor != PrimeTable.end() ? *Divisor : 0;
+}
+
 bool DescribeNumber(const TNumber* X, const std::string& Label, TEditor& Memo) {
     if (NumCompareWord(X, 1) <= 0) {
         return true;
@@ -67,8 +73,8 @@ bool DescribeNumber(const TNumber* X, const std::string& Label, TEditor& Memo) {
 }
 
 bool IsProbablePrime(const TNumber* X) {
-    if (HasSmallPrimeFactor(X)) {
-        return IsSmallPrime(X);
+    if (const uint16_t Divisor = LeastTableDivisor(X)) {
+        return NumCompareWord(X, Divisor) == 0;
     }
     // The count is clamped so that a stray setting never reads past the table.
     const int bases = std::min<int>(BaseCount, PrimeCount);
@@ -81,12 +87,10 @@ bool IsProbablePrime(const TNumber* X) {
 }
 
 bool HasSmallPrimeFactor(const TNumber* X) {
-    return std::any_of(PrimeTable.begin(), PrimeTable.end(),
-                       [X](uint16_t p) { return NumModWord(X, p) == 0; });
+    return LeastTableDivisor(X) != 0;
 }
 
 bool IsSmallPrime(const TNumber* X) {
-    const auto divisor = std::find_if(PrimeTable.begin(), PrimeTable.end(),
-                                      [X](uint16_t p) { return NumModWord(X, p) == 0; });
-    return divisor != PrimeTable.end() && NumCompareWord(X, *divisor) == 0;
+    const uint16_t Divisor = LeastTableDivisor(X);
+    return Divisor != 0 && NumCompareWord(X, Divisor) == 0;
 }
