@@ -114,6 +114,10 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
             }
             return HasValue;
         };
+        // " (reçu « value »)." after a refused option, or "." without a value.
+        const auto Received = [&]() {
+            return HasValue ? " (reçu « " + Value + " »)." : std::string(".");
+        };
 
         if (Arg == "--") {
             OnlyNumbers = true;
@@ -127,8 +131,7 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
             const bool Digits = TakeValue() && !Value.empty() &&
                                 Value.find_first_not_of("0123456789") == std::string::npos;
             if (!Digits) {
-                Error = "l'option --base-size demande un nombre entier positif ou nul" +
-                        (HasValue ? " (reçu « " + Value + " »)" : std::string()) + ".";
+                Error = "l'option --base-size demande un nombre entier positif ou nul" + Received();
                 return false;
             }
             // 0 asks for the automatic size; any other size is brought to
@@ -146,13 +149,13 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
         } else if (Arg == "--bound") {
             if (!TakeValue() || !Choose(BoundChoices, Value, Options.RhoBoundIndex)) {
                 Error = "l'option --bound demande une limite parmi 1024, 2048, 4096 et 8192" +
-                        (HasValue ? " (reçu « " + Value + " »)" : std::string()) + ".";
+                        Received();
                 return false;
             }
         } else if (Arg == "--bases") {
             if (!TakeValue() || !Choose(BaseChoices, Value, Options.Bases)) {
                 Error = "l'option --bases demande un nombre de bases parmi 5, 10, 20 et 50" +
-                        (HasValue ? " (reçu « " + Value + " »)" : std::string()) + ".";
+                        Received();
                 return false;
             }
         } else {
