@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "kvtutils.h"
+#include "kvtversion.h"
 #include "qsengine.h"
 #include "rhoheadless.h"
 
@@ -81,9 +82,14 @@ std::string BatchUsage() {
            "  --bases B      nombre de bases du test de primalité : 5, 10, 20 ou 50\n"
            "                 (20 par défaut)\n"
            "  --help         affiche cette aide\n"
+           "  --version      affiche le nom et la version du programme\n"
            "\n"
            "Code de sortie : 0 quand chaque nombre a été entièrement traité, 1 quand\n"
            "une factorisation a échoué, 2 quand un argument n'a pas pu être utilisé.\n";
+}
+
+std::string BatchVersion() {
+    return std::string("kvt-batch (") + KvtProductName + ") " + KvtVersion + "\n";
 }
 
 bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Options,
@@ -123,6 +129,8 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
             OnlyNumbers = true;
         } else if (Arg == "--help") {
             Options.Help = true;
+        } else if (Arg == "--version") {
+            Options.Version = true;
         } else if (Arg == "--rho") {
             Options.Method = fmRho;
         } else if (Arg == "--qs") {
@@ -212,6 +220,10 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
     }
     if (Options.Help) {
         Out << BatchUsage();
+        return BatchComplete;
+    }
+    if (Options.Version) {
+        Out << BatchVersion();
         return BatchComplete;
     }
 

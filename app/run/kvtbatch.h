@@ -22,6 +22,7 @@ struct TBatchOptions {
     uint16_t Bases = 20;
     uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
     bool Help = false;
+    bool Version = false;
     std::vector<std::string> Numbers;  // as given, in order
 };
 
@@ -45,3 +46,6 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
 
 // The French text of --help.
 std::string BatchUsage();
+
+// The line of --version: the program's name and version.
+std::string BatchVersion();

@@ -155,6 +155,14 @@ TEST(BatchTest, HelpIsFrench) {
     EXPECT_EQ(R.Err, "");
 }
 
+TEST(BatchTest, VersionNamesTheProgramAndStopsBeforeAnyNumber) {
+    const TBatchResult R = Batch({Example, "--version"});
+    EXPECT_EQ(R.Code, BatchComplete);
+    EXPECT_EQ(R.Out, "kvt-batch (KVT 50) " KVT_PROJECT_VERSION "\n");
+    EXPECT_EQ(R.Err, "");
+    EXPECT_NE(BatchUsage().find("--version"), std::string::npos);
+}
+
 // The program itself, through the shell.
 TBatchResult RunProgram(const std::string& Arguments) {
     const std::string ErrFile = ::testing::TempDir() + "kvt-batch-stderr.txt";
