@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -51,10 +52,13 @@ TMainForm::TMainForm(QWidget* Parent)
     setWindowTitle(QStringLiteral(" KVT 50 - Factorisation d'entiers"));
 
     // The log file and the help document are found beside the program,
-    // under its own base name.
+    // under its own base name. An installed program, whose folder the user
+    // cannot write, keeps its log and N files in the user's own folders and
+    // finds its help among its installed data.
     const QFileInfo Program(QCoreApplication::applicationFilePath());
-    FLogFileName = Program.absolutePath() + QLatin1Char('/') + Program.completeBaseName() +
-                   QStringLiteral(".LOG");
+    const bool FolderWritable = IsWritableFolder(Program.absolutePath());
+    FLogFile = LogFileForProgram(Program.absoluteFilePath(), FolderWritable);
+    SetNFileStartFolder(NFileStartFolder(FolderWritable));
     SetHelpFile(HelpFileForProgram(Program.absoluteFilePath()));
 
     // Yellow hints.
@@ -594,15 +598,20 @@ void TMainForm::SaveEditor() {
     for (const QString& Line : FMemo->Lines()) {
         Lines.push_back(Line.toStdString());
     }
+    if (FLogFile.InDataFolder) {
+        // A failure shows when the file cannot be opened.
+        QDir().mkpath(QFileInfo(FLogFile.FileName).absolutePath());
+    }
     try {
-        AppendToLogFile(FileNameBytes(FLogFileName), Lines);
+        AppendToLogFile(FileNameBytes(FLogFile.FileName), Lines);
     } catch (const EInOutError& Error) {
         UserDialogs().Error(this, QStringLiteral("L'éditeur n'a pas été enregistré dans le "
                                                  "fichier journal.\n") +
                                       QString::fromStdString(Error.what()));
         return;
     }
-    UserDialogs().Information(this, QStringLiteral("Editeur enregistré dans KVT.LOG."));
+    UserDialogs().Information(
+        this, QStringLiteral("Editeur enregistré dans %1.").arg(LogFileShownName(FLogFile)));
 }
 
 void TMainForm::PrintItemClick() {

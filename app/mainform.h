@@ -10,6 +10,7 @@
 #include "amv.h"
 #include "factorizationrun.h"
 #include "memo.h"
+#include "programfiles.h"
 
 class QAction;
 class QActionGroup;
@@ -55,8 +56,10 @@ public:
     PNumber WorkValue() const { return FWorkValue; }
     PNumber FactorP() const { return FFactorP; }
     PNumber FactorQ() const { return FFactorQ; }
-    const QString& LogFileName() const { return FLogFileName; }
-    void SetLogFileName(const QString& FileName) { FLogFileName = FileName; }
+    const QString& LogFileName() const { return FLogFile.FileName; }
+    void SetLogFileName(const QString& FileName) { FLogFile = {FileName, false}; }
+    const TLogFile& LogFile() const { return FLogFile; }
+    void SetLogFile(const TLogFile& Log) { FLogFile = Log; }
     TMemo* Memo() const { return FMemo; }
     TEditor& MemoEditor() { return FMemoEditor; }
 
@@ -116,7 +119,7 @@ private:
     PNumber FWorkValue = nullptr;
     PNumber FFactorP = nullptr;
     PNumber FFactorQ = nullptr;
-    QString FLogFileName;
+    TLogFile FLogFile;
     std::mt19937 FRandom;
 
     TFactorEngine* FRhoEngine = nullptr;

@@ -21,6 +21,8 @@ namespace {
 
 const QString AllFilesEntry = QStringLiteral("Tous les fichiers (*.*)");
 
+QString NFileFolder;
+
 // A message box in the program's French form: the buttons carry French
 // captions whatever the toolkit's language.
 QMessageBox::StandardButton ShowBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Caption,
@@ -56,6 +58,11 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
         });
     });
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!NFileFolder.isEmpty()) {
+        Dialog.setDirectory(NFileFolder);
+        QObject::connect(&Dialog, &QDialog::accepted, &Dialog,
+                         [&Dialog] { NFileFolder = Dialog.directory().absolutePath(); });
+    }
     Dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Rechercher dans :"));
     Dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     Dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
@@ -64,6 +71,10 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), &Dialog);
     QObject::connect(Help, &QShortcut::activated, &Dialog,
                      [&Dialog, HelpContext] { UserDialogs().Help(&Dialog, HelpContext); });
+}
+
+void SetNFileStartFolder(const QString& Folder) {
+    NFileFolder = Folder;
 }
 
 namespace {

@@ -59,8 +59,14 @@ extern const QString ApplicationTitle;
 // The filter of the two file dialogs of N.
 extern const QString NFileFilter;
 
-// Title, filter, French labels and the F1 help topic of a file dialog of N.
+// Title, filter, French labels, the F1 help topic and the first folder of a
+// file dialog of N.
 void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpContext);
+
+// The folder in which the file dialogs of N open until the user has chosen
+// a file in one of them; from then on they open where that file was. An
+// empty name leaves the toolkit's default, the current folder.
+void SetNFileStartFolder(const QString& Folder);
 
 // The dialogs in use: the standard ones unless SetUserDialogs installed
 // others. SetUserDialogs(nullptr) goes back to the standard ones.

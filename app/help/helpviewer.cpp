@@ -1,6 +1,8 @@
 #include "helpviewer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -58,7 +60,13 @@ QString HelpFileForProgram(const QString& ProgramPath) {
     if (Dot <= NameStart) {
         Dot = ProgramPath.size();  // no extension (a leading dot names a hidden file)
     }
-    return ProgramPath.left(Dot) + ".html";
+    const QString Beside = ProgramPath.left(Dot) + ".html";
+    if (QFileInfo::exists(Beside)) {
+        return Beside;
+    }
+    const QString Installed = QDir::cleanPath(ProgramPath.left(NameStart) +
+                                              QStringLiteral(KVT_INSTALLED_HELP_FROM_BINDIR));
+    return QFileInfo::exists(Installed) ? Installed : Beside;
 }
 
 void SetHelpFile(const QString& Path) {

@@ -10,7 +10,9 @@
 class QWidget;
 
 // The help document that belongs to a program file: same folder, same base
-// name, the help document's extension.
+// name, the help document's extension; when there is none, the document
+// installed with the program (KVT_INSTALLED_HELP_FROM_BINDIR, relative to
+// the program's folder), if it exists.
 QString HelpFileForProgram(const QString& ProgramPath);
 
 // Where the help viewer looks for the document.

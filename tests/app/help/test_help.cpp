@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TProgramCase{"/opt/kvt.2/bin/Facteurs", "/opt/kvt.2/bin/Facteurs.html"},
                     TProgramCase{"/x/kvt.v2.bin", "/x/kvt.v2.html"},
                     TProgramCase{"KVT", "KVT.html"}, TProgramCase{"/x/.kvt", "/x/.kvt.html"}));
+
+// An installed program: bin/KVT and, where the install put it, the
+// document of the program's data folder; a document beside the program
+// still comes first.
+TEST(InstalledHelpTest, InstalledProgramFindsTheInstalledDocument) {
+    QTemporaryDir Root;
+    const QString Program = Root.filePath("usr/bin/KVT");
+    const QString Installed =
+        QDir::cleanPath(Root.filePath("usr/bin/") + KVT_INSTALLED_HELP_FROM_BINDIR);
+    ASSERT_TRUE(Installed.startsWith(Root.filePath("usr/share/")));
+    const auto Touch = [](const QString& Path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).absolutePath()));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    };
+
+    ASSERT_TRUE(QDir().mkpath(Root.filePath("usr/bin")));
+    EXPECT_EQ(HelpFileForProgram(Program), Root.filePath("usr/bin/KVT.html"));
+    Touch(Installed);
+    EXPECT_EQ(HelpFileForProgram(Program), Installed);
+    Touch(Root.filePath("usr/bin/KVT.html"));
+    EXPECT_EQ(HelpFileForProgram(Program), Root.filePath("usr/bin/KVT.html"));
+}
 
 TEST_F(HelpTest, WithoutAChosenFileTheHelpLiesBesideTheProgram) {
     SetHelpFile("");

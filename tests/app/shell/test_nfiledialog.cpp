@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -77,4 +78,28 @@ TEST(NFileDialogTest, F1OpensTheDialogsHelpTopic) {
         QTest::keyClick(Focused != nullptr ? Focused : &Dialog, Qt::Key_F1);
         EXPECT_EQ(Dialogs.HelpContexts, std::vector<int>{Context});
     }
+}
+
+TEST(NFileDialogTest, OpensInTheStartFolderThenWhereAFileWasChosen) {
+    QTemporaryDir Start;
+    QTemporaryDir Other;
+    const QString Chosen = Other.filePath("n.Amv");
+    QFile File(Chosen);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.close();
+    SetNFileStartFolder(Start.path());
+    {
+        QFileDialog Dialog;
+        ConfigureNFileDialog(Dialog, QStringLiteral("Chargement de N"), 20000);
+        Dialog.setFileMode(QFileDialog::ExistingFile);
+        EXPECT_EQ(QDir(Dialog.directory()), QDir(Start.path()));
+        Dialog.setDirectory(Other.path());
+        Dialog.selectFile(Chosen);
+        static_cast<QDialog&>(Dialog).accept();  // the Open button
+        ASSERT_EQ(Dialog.result(), QDialog::Accepted);
+    }
+    QFileDialog Next;
+    ConfigureNFileDialog(Next, QStringLiteral("Enregistrement de N"), 21000);
+    EXPECT_EQ(QDir(Next.directory()), QDir(Other.path()));
+    SetNFileStartFolder({});
 }
