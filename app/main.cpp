@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <optional>
 
 #include "aboutbox.h"
 #include "amv.h"
+#include "commandline.h"
 #include "errorreport.h"
 #include "getndlg.h"
 #include "kvtutils.h"
@@ -32,6 +34,9 @@ void ShowFatalMessage(const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> Code = AnswerCommandLine(argc, argv)) {
+        return *Code;
+    }
     TKvtApplication App(argc, argv);
 
     AmvSetPointerPositionSource([] {
@@ -44,9 +49,10 @@ int main(int argc, char** argv) {
     SetCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                    [] { QApplication::restoreOverrideCursor(); });
 
-    // The title names the program to the desktop; the toolkit's display name
-    // is left unset, since it would be appended to every window's caption.
-    App.setApplicationName(ApplicationTitle);
+    // The desktop knows the program by its package's name; the toolkit's
+    // display name is left unset, since it would be appended to every
+    // window's caption.
+    SetProgramIdentity();
     // The toolkit's own dialogs (files, printing) speak French where its
     // translations are installed.
     QTranslator Translator;
