@@ -10,6 +10,7 @@
 
 #include "aboutbox.h"
 #include "amv.h"
+#include "appicon.h"
 #include "commandline.h"
 #include "errorreport.h"
 #include "getndlg.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     // display name is left unset, since it would be appended to every
     // window's caption.
     SetProgramIdentity();
+    App.setWindowIcon(ApplicationIcon());
     // The toolkit's own dialogs (files, printing) speak French where its
     // translations are installed.
     QTranslator Translator;

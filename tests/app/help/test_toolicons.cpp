@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <set>
 
+#include "appicon.h"
 #include "toolicons.h"
 
 namespace {
@@ -69,6 +70,25 @@ TEST(ToolIcons, UnknownNamesGiveNoPicture) {
     EXPECT_TRUE(ToolIcon("").isNull());
     EXPECT_TRUE(ToolIcon("Exit").isNull());
     EXPECT_TRUE(ToolIcon(nullptr).isNull());
+}
+
+// The program's icon comes in each size that the icon theme receives, each
+// an exact picture: the navy face in the middle of an edge, the yellow
+// factors below.
+TEST(ApplicationIcon, HasEachThemeSizeDrawnExactly) {
+    std::set<int> Sides;
+    for (const QSize& Size : ApplicationIcon().availableSizes()) {
+        EXPECT_EQ(Size.width(), Size.height());
+        Sides.insert(Size.width());
+    }
+    EXPECT_EQ(Sides, (std::set<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+    const QImage Image =
+        ApplicationIcon().pixmap(128, 128).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(Image.size(), QSize(128, 128));
+    const QColor Face(Image.pixel(64, 16));
+    EXPECT_TRUE(Face.blue() > 100 && Face.red() < 80 && Face.green() < 80)
+        << Face.name().toStdString();
+    EXPECT_EQ(QColor(Image.pixel(35, 89)), QColor(255, 255, 0));
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "appicon.h"
+
+#include <QDir>
+
+QIcon ApplicationIcon() {
+    QIcon Icon;
+    const QDir Sizes(QStringLiteral(":/appicon"));
+    for (const QString& Size : Sizes.entryList(QDir::Dirs)) {
+        Icon.addFile(Sizes.filePath(Size + QStringLiteral("/kvt50.png")));
+    }
+    return Icon;
+}
