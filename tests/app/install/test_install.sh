@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# test_install.sh BUILD_DIR APP_ID VERSION SOURCE_DIR: installs the build into a
+# scratch DESTDIR under the prefix /usr and checks what a user of the
+# installed program gets: the files in their places, kvt-batch and KVT run
+# from there and find their help, and the desktop entry, the AppStream
+# metadata and the manual page pass their validators. The machine's own
+# system is left untouched.
+set -euo pipefail
+BUILD_DIR="$1"
+APP_ID="$2"
+VERSION="$3"
+SOURCE_DIR="$4"
+
+ROOT="$(mktemp -d)"
+trap 'rm -rf "$ROOT"' EXIT
+ROOT="$(realpath "$ROOT")"
+USR="$ROOT/usr"
+export HOME="$ROOT/home" XDG_DATA_HOME="$ROOT/home/data" XDG_CONFIG_HOME="$ROOT/home/config"
+export QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME"
+
+failures=0
+fail() {
+    echo "ÉCHEC : $*" >&2
+    failures=$((failures + 1))
+}
+need() {
+    command -v "$1" > /dev/null || {
+        echo "ÉCHEC : $1 manque (scripts/deps.sh l'installe)" >&2
+        exit 1
+    }
+}
+need desktop-file-validate
+need appstreamcli
+need groff
+
+DESTDIR="$ROOT" cmake --install "$BUILD_DIR" --prefix /usr > /dev/null
+
+# The files, each in its place.
+for file in bin/KVT bin/kvt-batch share/kvt50/KVT.html \
+    "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/kvt-batch.1.gz; do
+    [[ -f "$USR/$file" ]] || fail "$file n'est pas installé"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    [[ -f "$USR/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png" ]] ||
+        fail "l'icône de $size pixels n'est pas installée"
+done
+# Nothing installed refers to the build folder.
+if grep -rlF "$(realpath "$BUILD_DIR")" "$USR"; then
+    fail "ces fichiers installés nomment le dossier de construction"
+fi
+
+# kvt-batch, run from its installed place.
+[[ "$("$USR/bin/kvt-batch" --version)" == "kvt-batch (KVT 50) $VERSION" ]] ||
+    fail "kvt-batch --version"
+report="$("$USR/bin/kvt-batch" 1000000016000000063)" || fail "kvt-batch 1000000016000000063 : code $?"
+grep -qx " P = 1 000 000 007" <<< "$report" || fail "kvt-batch ne trouve pas P : $report"
+grep -qx " Q = 1 000 000 009" <<< "$report" || fail "kvt-batch ne trouve pas Q : $report"
+
+# KVT finds its help document among its installed data, and its log beside
+# itself while its folder is writable.
+[[ "$("$USR/bin/KVT" --version)" == "KVT (KVT 50) $VERSION" ]] || fail "KVT --version"
+usage="$("$USR/bin/KVT" --help)"
+grep -qxF "  aide           $USR/share/kvt50/KVT.html" <<< "$usage" ||
+    fail "KVT ne trouve pas son aide dans share/kvt50 : $usage"
+grep -qxF "  journal        $USR/bin/KVT.LOG (pas encore écrit)" <<< "$usage" ||
+    fail "KVT ne garde pas son journal à côté de lui : $usage"
+# A folder that the user cannot write (permissions bind every user but the
+# administrator, who checks this as nobody): the log goes to the user's
+# data folder.
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 755 "$ROOT"
+fi
+chmod a-w "$USR/bin"
+usage="$("${as_user[@]}" "$USR/bin/KVT" --help)"
+chmod u+w "$USR/bin"
+grep -qxF "  journal        $XDG_DATA_HOME/kvt50/KVT.LOG (pas encore écrit)" <<< "$usage" ||
+    fail "KVT dans un dossier protégé n'écrit pas son journal dans le dossier de données : $usage"
+# The windows start from the installed tree, and stay until they are closed.
+status=0
+timeout 3 "$USR/bin/KVT" > /dev/null 2>&1 || status=$?
+[[ $status -eq 124 ]] || fail "KVT installé s'est arrêté au démarrage (code $status)"
+
+# The desktop entry and the metadata, alone and as one installed tree.
+desktop-file-validate "$USR/share/applications/$APP_ID.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$USR/share/metainfo/$APP_ID.metainfo.xml" > /dev/null ||
+    fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$USR" > /dev/null || fail "appstreamcli validate-tree"
+# The screenshots that the metadata names are those of docs/screenshots.
+for shot in $(grep -oE '[a-z-]+\.png</image>' "$USR/share/metainfo/$APP_ID.metainfo.xml" | sed 's/<.*//'); do
+    [[ -f "$SOURCE_DIR/docs/screenshots/$shot" ]] || fail "docs/screenshots/$shot n'existe pas"
+done
+
+# The manual page: no warning from the formatter, and every option that
+# kvt-batch --help lists.
+manual="$(zcat "$USR/share/man/man1/kvt-batch.1.gz")"
+warnings="$(LC_ALL=C.UTF-8 groff -man -ww -K utf8 -z <<< "$manual" 2>&1)"
+[[ -z "$warnings" ]] || fail "groff : $warnings"
+for option in $("$USR/bin/kvt-batch" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" <<< "$manual" || fail "la page de manuel ne décrit pas $option"
+done
+
+if ((failures > 0)); then
+    exit 1
+fi
+echo "Installation dans un DESTDIR : tout est en place."
