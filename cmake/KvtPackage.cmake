@@ -1,0 +1,32 @@
+# The Debian package of the program, made by `cpack -G DEB` in the build
+# folder (scripts/package.sh): what `cmake --install` installs, under /usr,
+# with the dependencies that dpkg-shlibdeps reads from the programs' shared
+# libraries.
+set(KVT_MAINTAINER "KVT 50 <kvt50@example.org>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${KVT_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${KVT_HOMEPAGE})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "factorisation d'entiers d'au plus 50 chiffres")
+set(CPACK_PACKAGE_DESCRIPTION
+    "KVT 50 factorise les entiers d'au plus 50 chiffres décimaux par la\n"
+    "rho-méthode de Pollard ou par le crible quadratique et écrit en français\n"
+    "tout ce qu'il trouve : description et verdict de primalité du nombre,\n"
+    "petits facteurs premiers, puissance parfaite, les deux facteurs trouvés\n"
+    "et la durée du calcul. La commande kvt-batch fait la même factorisation\n"
+    "sans fenêtre.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVT_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The toolkit's own dialogs (files, printing) speak French with these.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+
+include(CPack)

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# What `cpack -G DEB` needs beside the build's own packages: dpkg-shlibdeps
+# (dpkg-dev), which computes the package's dependencies, and file, with
+# which CPack finds the programs among the installed files.
+set -euo pipefail
+
+exec "$(dirname "$0")/install-packages.sh" dpkg-dev file
