@@ -1,6 +1,7 @@
 #include "classicdialog.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 
@@ -11,13 +12,43 @@ QFont PixelFont(const QString& Family, int Pixels, bool Bold) {
     return Font;
 }
 
+namespace {
+
+const QColor FaceColour(0xc0, 0xc0, 0xc0);
+const QColor DisabledTextColour(0x4d, 0x4d, 0x4d);
+const QColor DisplayFieldColour(0x00, 0x00, 0x80);
+
+}  // namespace
+
 QPalette ClassicFace(QPalette Palette) {
-    Palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    Palette.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    Palette.setColor(QPalette::Window, FaceColour);
+    Palette.setColor(QPalette::Button, FaceColour);
     for (QPalette::ColorRole Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        Palette.setColor(QPalette::Disabled, Role, QColor(0x80, 0x80, 0x80));
+        Palette.setColor(QPalette::Active, Role, Qt::black);
+        Palette.setColor(QPalette::Inactive, Role, Qt::black);
+        Palette.setColor(QPalette::Disabled, Role, DisabledTextColour);
     }
     return Palette;
+}
+
+void ShowAsDisplay(QWidget* Box) {
+    Box->setEnabled(false);
+    QPalette Palette = Box->palette();
+    for (int Role = 0; Role < QPalette::NColorRoles; ++Role) {
+        const auto R = static_cast<QPalette::ColorRole>(Role);
+        Palette.setColor(QPalette::Disabled, R, Palette.color(QPalette::Active, R));
+    }
+    Box->setPalette(Palette);
+}
+
+void ShowAsFigure(QLabel* Label, const QColor& Colour) {
+    QPalette Palette = Label->palette();
+    Palette.setColor(QPalette::Window, DisplayFieldColour);
+    Palette.setColor(QPalette::WindowText, Colour);
+    Label->setPalette(Palette);
+    Label->setAutoFillBackground(true);
+    Label->setIndent(3);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 bool IsAltF4(const QKeyEvent* Event) {
@@ -47,53 +78,4 @@ void SetButtonKind(QPushButton* Button, TButtonKind Kind) {
     }
     Button->setText(Caption);
     Button->setIcon(Button->style()->standardIcon(Glyph));
-}
-
-void TButtonRow::Attach(QPushButton* OK, QPushButton* Cancel, QPushButton* Help) {
-    OKBtn = OK;
-    CancelBtn = Cancel;
-    HelpBtn = Help;
-    OKLeft = OK->x();
-    CancelLeft = Cancel->x();
-}
-
-void TButtonRow::SetCancelKind(TButtonKind Kind) {
-    CancelKind = Kind;
-    SetButtonKind(CancelBtn, Kind);
-}
-
-void TButtonRow::ShowStart() {
-    OKBtn->move(OKLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
-    CancelBtn->move(CancelLeft, CancelBtn->y());
-    SetCancelKind(TButtonKind::Cancel);
-    CancelBtn->setEnabled(true);
-    CancelBtn->show();
-    HelpBtn->setEnabled(true);
-    HelpBtn->show();
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
-}
-
-void TButtonRow::ShowRun() {
-    OKBtn->hide();
-    OKBtn->setEnabled(false);
-    CancelBtn->move(CancelLeft, CancelBtn->y());
-    SetCancelKind(TButtonKind::Abort);
-    CancelBtn->setEnabled(true);
-    CancelBtn->show();
-    HelpBtn->hide();
-    HelpBtn->setEnabled(false);
-    CancelBtn->setFocus();
-}
-
-void TButtonRow::ShowEnd() {
-    CancelBtn->hide();
-    CancelBtn->setEnabled(false);
-    OKBtn->move(CancelLeft, OKBtn->y());
-    OKBtn->setEnabled(true);
-    OKBtn->show();
-    OKBtn->setDefault(true);
-    OKBtn->setFocus();
 }

@@ -1,24 +1,19 @@
 // The window's controls, its look and its handlers.
 #include "qsform.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
+#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <optional>
-
-#include "helpviewer.h"
 
 uint16_t TQSForm::LastBaseSize = 0;
 
 namespace {
 
-constexpr int HelpContext = 31000;
+constexpr int QSHelpContext = 31000;
 
 // Delphi-era dialogs: a bold 11-pixel sans serif for the captions, the
 // figures in a 13-pixel Arial.
@@ -28,21 +23,6 @@ QFont FormFont() {
 
 QFont FigureFont(bool Bold) {
     return PixelFont(QStringLiteral("Arial"), 13, Bold);
-}
-
-// The display boxes are disabled (they take no input), but their contents
-// keep their own colours, as a label inside a disabled box does on the
-// platform the window comes from: only the box titles turn grey.
-void KeepColourWhenDisabled(QWidget* Widget, std::optional<QColor> Text = std::nullopt) {
-    QPalette Palette = Widget->palette();
-    for (int Role = 0; Role < QPalette::NColorRoles; ++Role) {
-        const auto R = static_cast<QPalette::ColorRole>(Role);
-        Palette.setColor(QPalette::Disabled, R, Palette.color(QPalette::Active, R));
-    }
-    if (Text) {
-        Palette.setColor(QPalette::WindowText, *Text);
-    }
-    Widget->setPalette(Palette);
 }
 
 QGroupBox* MakeBox(QWidget* Parent, const QString& Title, int Left, int Top, int Width,
@@ -55,38 +35,33 @@ QGroupBox* MakeBox(QWidget* Parent, const QString& Title, int Left, int Top, int
 QLabel* MakeCaption(QWidget* Parent, const QString& Text, int Left, int Top, int Width) {
     auto* Label = new QLabel(Text, Parent);
     Label->setGeometry(Left, Top, Width, 16);
-    KeepColourWhenDisabled(Label);
     return Label;
 }
 
+// A duration, black on the face of its box.
+QLabel* MakeTime(QWidget* Parent) {
+    auto* Label = new QLabel(QStringLiteral("..."), Parent);
+    Label->setGeometry(10, 19, 50, 18);
+    Label->setFont(FigureFont(false));
+    return Label;
+}
+
+// A figure of the engine, white on its display field.
 QLabel* MakeFigure(QWidget* Parent, const QString& Text, int Left, int Top, int Width) {
     auto* Label = new QLabel(Text, Parent);
     Label->setGeometry(Left, Top, Width, 18);
     Label->setFont(FigureFont(false));
-    KeepColourWhenDisabled(Label, QColor(Qt::white));
+    ShowAsFigure(Label, Qt::white);
     return Label;
-}
-
-QPushButton* MakeButton(QWidget* Parent, TButtonKind Kind, int Left) {
-    auto* Button = new QPushButton(Parent);
-    SetButtonKind(Button, Kind);
-    Button->setGeometry(Left, 237, 85, 27);
-    // As on the platform the window comes from, a focused button answers
-    // Enter as well as Space.
-    Button->setAutoDefault(true);
-    return Button;
 }
 
 }  // namespace
 
-TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
+TQSForm::TQSForm(QWidget* Parent) : TEngineForm(Parent, QSHelpContext) {
     setObjectName(QStringLiteral("QSForm"));
     setWindowTitle(QStringLiteral("Crible quadratique"));
-    // Dialog border, a title and nothing else: no system menu, no close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(280, 271);
     setFont(FormFont());
-    // The classic dialog face, on which the white and yellow figures read.
     setPalette(ClassicFace(palette()));
 
     PFBSBox =
@@ -109,7 +84,7 @@ TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
     BlockLabel = MakeCaption(SieveBox, QStringLiteral("Bloc"), 10, 20, 30);
     BlockEdit = MakeFigure(SieveBox, QStringLiteral("00000"), 42, 19, 52);
     LineLabel = MakeCaption(SieveBox, QStringLiteral("Delta"), 100, 20, 36);
-    LineEdit = MakeFigure(SieveBox, QStringLiteral("0000"), 138, 19, 48);
+    LineEdit = MakeFigure(SieveBox, QStringLiteral("0000"), 138, 19, 42);
 
     GaussBox = MakeBox(this, QStringLiteral("Elimination gaussienne"), 9, 144, 190, 42);
     ProgressBar = new QProgressBar(GaussBox);
@@ -117,66 +92,46 @@ TQSForm::TQSForm(QWidget* Parent) : QDialog(Parent), FMainWindow(Parent) {
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     ProgressBar->setTextVisible(false);
-    KeepColourWhenDisabled(ProgressBar);
 
     FactorBox = MakeBox(this, QStringLiteral("Factorisation"), 9, 190, 190, 42);
     FactorLabel = MakeCaption(FactorBox, QStringLiteral("Essai"), 10, 20, 40);
     FactorEdit = MakeFigure(FactorBox, QStringLiteral("20 / 20"), 52, 19, 128);
     ResultLabel = new QLabel(QStringLiteral("Echec de la factorisation"), FactorBox);
-    ResultLabel->setGeometry(10, 19, 172, 18);
+    ResultLabel->setGeometry(10, 19, 170, 18);
     ResultLabel->setFont(FigureFont(true));
-    KeepColourWhenDisabled(ResultLabel, QColor(Qt::yellow));
+    ShowAsFigure(ResultLabel, Qt::yellow);
     ResultLabel->hide();
 
     const int TimeLeft = 205;
     const int TimeWidth = 66;
     BaseTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 52, TimeWidth, 42);
-    BaseTimeLabel = MakeFigure(BaseTimeBox, QStringLiteral("..."), 10, 19, 50);
+    BaseTimeLabel = MakeTime(BaseTimeBox);
     SieveTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 98, TimeWidth, 42);
-    SieveTimeLabel = MakeFigure(SieveTimeBox, QStringLiteral("..."), 10, 19, 50);
+    SieveTimeLabel = MakeTime(SieveTimeBox);
     GaussTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 144, TimeWidth, 42);
-    GaussTimeLabel = MakeFigure(GaussTimeBox, QStringLiteral("..."), 10, 19, 50);
+    GaussTimeLabel = MakeTime(GaussTimeBox);
     FactorTimeBox = MakeBox(this, QStringLiteral("Durée"), TimeLeft, 190, TimeWidth, 42);
-    FactorTimeLabel = MakeFigure(FactorTimeBox, QStringLiteral("..."), 10, 19, 50);
-    // The time labels keep the default (black) text colour of the design.
-    for (QLabel* Label : {BaseTimeLabel, SieveTimeLabel, GaussTimeLabel, FactorTimeLabel}) {
-        KeepColourWhenDisabled(Label, palette().color(QPalette::Active, QPalette::WindowText));
-    }
+    FactorTimeLabel = MakeTime(FactorTimeBox);
 
+    // The phase boxes only show: they take no input.
     for (QGroupBox* Box : {BaseBox, SieveBox, GaussBox, FactorBox, BaseTimeBox, SieveTimeBox,
                            GaussTimeBox, FactorTimeBox}) {
-        Box->setEnabled(false);
+        ShowAsDisplay(Box);
     }
 
-    OKBtn = MakeButton(this, TButtonKind::OK, 9);
-    OKBtn->setDefault(true);
-    CancelBtn = MakeButton(this, TButtonKind::Cancel, 98);
-    HelpBtn = MakeButton(this, TButtonKind::Help, 187);
-
-    connect(OKBtn, &QPushButton::clicked, this, &TQSForm::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TQSForm::CancelBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TQSForm::HelpBtnClick);
+    CreateButtons(237, 85, 27, 9, 98, 187);
     connect(PFBSCheckBox, &QCheckBox::clicked, this, &TQSForm::PFBSCheckBoxClick);
-
-    // Key preview: the form sees every key before its controls.
-    for (QWidget* Child : findChildren<QWidget*>()) {
-        Child->installEventFilter(this);
-    }
 
     setTabOrder(PFBSCheckBox, PFBSEdit);
     setTabOrder(PFBSEdit, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
     setTabOrder(CancelBtn, HelpBtn);
 
+    PreviewKeys();
     FormCreate();
 }
 
 void TQSForm::FormCreate() {
-    FButtons.Attach(OKBtn, CancelBtn, HelpBtn);
-    const TQSSizeCoefficients Coefficients = QSSizeCoefficients();
-    FSizeA = Coefficients.FSizeA;
-    FSizeB = Coefficients.FSizeB;
-    FSizeC = Coefficients.FSizeC;
     // The engine's state lives only inside a run (QSRun allocates and frees
     // it), so there is nothing of it to clear here.
     ResetDisplay();
@@ -192,15 +147,7 @@ void TQSForm::OKBtnClick() {
     if (!PFBSCheckBox->isChecked() && PFBSEdit->isEnabled()) {
         PFBSEditExit();
     }
-    FOKClicked = true;
-}
-
-void TQSForm::CancelBtnClick() {
-    FCancelClicked = true;
-}
-
-void TQSForm::HelpBtnClick() {
-    ShowHelpContext(HelpContext, this);
+    TEngineForm::OKBtnClick();
 }
 
 void TQSForm::PFBSCheckBoxClick() {
@@ -240,19 +187,9 @@ void TQSForm::PFBSEditDblClick() {
 }
 
 // ---------------------------------------------------------------------------
-// Keys and closing
+// The size edit
 
 bool TQSForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) {
-        auto* Key = static_cast<QKeyEvent*>(Event);
-        if (IsAltF4(Key)) {
-            if (Event->type() == QEvent::KeyPress) {
-                FormKeyDown(Key);
-            }
-            Event->accept();
-            return true;
-        }
-    }
     if (Watched == PFBSEdit) {
         if (Event->type() == QEvent::FocusOut) {
             PFBSEditExit();
@@ -261,57 +198,7 @@ bool TQSForm::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     }
-    return QDialog::eventFilter(Watched, Event);
-}
-
-bool TQSForm::FormKeyDown(QKeyEvent* Event) {
-    if (IsAltF4(Event)) {
-        QApplication::beep();
-        return true;
-    }
-    return false;
-}
-
-void TQSForm::keyPressEvent(QKeyEvent* Event) {
-    if (FormKeyDown(Event)) {
-        return;
-    }
-    // F1 asks for the window's help topic, as the Help button does.
-    if (Event->key() == Qt::Key_F1 && Event->modifiers() == Qt::NoModifier) {
-        if (HelpBtn->isVisible() && HelpBtn->isEnabled()) {
-            HelpBtnClick();
-        }
-        return;
-    }
-    // Escape belongs to the button of kind Cancel, so it cancels in the
-    // ready state only; the Abort button does not answer it.
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
-        if (FButtons.CancelKind == TButtonKind::Cancel && CancelBtn->isVisible() &&
-            CancelBtn->isEnabled()) {
-            CancelBtn->click();
-        }
-        return;
-    }
-    QDialog::keyPressEvent(Event);
-}
-
-void TQSForm::closeEvent(QCloseEvent* Event) {
-    // A close asked for from outside (the window manager's Alt+F4 or its
-    // close button): the dialog is left through its buttons only, and the
-    // run closes it itself (FormClose).
-    Event->ignore();
-    QApplication::beep();
-}
-
-void TQSForm::FormClose() {
-    if (FMainWindow != nullptr) {
-        FMainWindow->setEnabled(true);
-    }
-    hide();
-    // The keyboard goes back to the main window.
-    if (FMainWindow != nullptr && FMainWindow->isVisible()) {
-        FMainWindow->activateWindow();
-    }
+    return TEngineForm::eventFilter(Watched, Event);
 }
 
 // ---------------------------------------------------------------------------
@@ -335,24 +222,6 @@ void TQSForm::EnableBaseSizeBox(bool Value) {
     PFBSCheckBox->setEnabled(Value);
     PFBSLabel->setEnabled(Value);
     PFBSEdit->setEnabled(Value);
-}
-
-void TQSForm::ShowStartButtons() {
-    FOKClicked = false;
-    FCancelClicked = false;
-    FButtons.ShowStart();
-    EnableBaseSizeBox(true);
-}
-
-void TQSForm::ShowRunButtons() {
-    FCancelClicked = false;
-    FButtons.ShowRun();
-    EnableBaseSizeBox(false);
-}
-
-void TQSForm::ShowEndButtons() {
-    FOKClicked = false;
-    FButtons.ShowEnd();
 }
 
 QLabel* TQSForm::PhaseTimeLabel(int Phase) const {

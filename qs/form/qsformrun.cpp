@@ -1,7 +1,5 @@
-// One run from the window: the ready state, the engine's phases with their
-// progress and times, the end state, and the way out that always closes
-// the window and gives the main window back.
-#include <QApplication>
+// The window's part of one run: the ready state's display, the engine's
+// phases with their progress and times, the end state's notice.
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,77 +7,35 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kvtclock.h"
-#include "kvtfinally.h"
 #include "qsform.h"
-#include "windowplacement.h"
 
-void TQSForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
-    if (FMainWindow != nullptr) {
-        FMainWindow->setEnabled(false);
-        // A disabled parent disables its child windows too; this one stays
-        // usable.
-        setEnabled(true);
-    }
-    // On every way out, errors included: the main window back, the window
-    // closed.
-    TFinally CloseOnExit([this] { FormClose(); });
+bool TQSForm::Accepts(const TNumber* Value) {
+    return QSBitsAccepted(NumBitLength(Value));
+}
 
-    const int Bits = NumBitLength(Value);
-    if (!QSBitsAccepted(Bits)) {
-        return;
-    }
-
+void TQSForm::PrepareRun() {
     ResetDisplay();
-    ShowStartButtons();
-    FThresholdFactor = QSThresholdFactor(static_cast<uint16_t>(Bits));
-
+    // Every run starts with the automatic size.
     PFBSCheckBox->setChecked(true);
-    CentreOnScreen(this);
-    show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        raise();
-    }
-    activateWindow();
     PFBSCheckBoxClick();
-    OKBtn->setFocus();
+}
 
-    // Ready state.
-    WaitUntil([this] { return FCancelClicked || FOKClicked; });
-    if (FCancelClicked) {
-        return;
-    }
-
+bool TQSForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     // The engine calls RunStarted before its first phase, then the phases
     // report through the host methods below.
     const TQSRunResult Result = QSRun(*this, Value, FBaseSize, P, Q, Duration);
     FBaseSize = Result.BaseSize;
-    FMultiplier = Result.Stats.Multiplier;
-    if (Result.Outcome != TQSOutcome::Completed) {
-        return;
-    }
+    return Result.Outcome == TQSOutcome::Completed;
+}
 
-    // End state: only OK, in the middle place, ends it.
-    if (NumIsZero(P)) {
-        FactorLabel->hide();
-        FactorEdit->hide();
-        ResultLabel->show();
-    }
-    QApplication::beep();
-    ShowEndButtons();
-    WaitUntil([this] { return FOKClicked; });
+void TQSForm::ShowFailure() {
+    FactorLabel->hide();
+    FactorEdit->hide();
+    ResultLabel->show();
+}
+
+void TQSForm::RunAcknowledged() {
     LastBaseSize = FBaseSize;
-}
-
-void TQSForm::LetMessagesThrough() {
-    QCoreApplication::processEvents();
-}
-
-void TQSForm::WaitUntil(const std::function<bool()>& Done) {
-    LetMessagesThrough();
-    while (!Done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -120,7 +76,6 @@ void TQSForm::ShowTrial(uint16_t Trial, uint16_t Trials) {
 
 void TQSForm::PhaseStarted(int Phase) {
     FPhase = static_cast<uint16_t>(Phase);
-    StartTimer();
 }
 
 void TQSForm::PhaseStopped(int Phase, int32_t Ms) {
@@ -128,15 +83,11 @@ void TQSForm::PhaseStopped(int Phase, int32_t Ms) {
     StopTimer(Ms);
 }
 
-void TQSForm::StartTimer() {
-    FTicks = static_cast<int32_t>(TickCount());
-}
-
 void TQSForm::StopTimer(int32_t Ms) {
-    // The engine measures the phase on the same tick counter.
-    FTicks = Ms;
+    // The engine measures the phase; the window shows it rounded to the
+    // nearest second.
     QLabel* Label = PhaseTimeLabel(FPhase);
-    const auto Seconds = static_cast<long long>(std::nearbyint(FTicks * 0.001));
+    const auto Seconds = static_cast<long long>(std::nearbyint(Ms * 0.001));
     Label->setText(QString::number(Seconds) + QStringLiteral(" s"));
     Label->update();
     LetMessagesThrough();

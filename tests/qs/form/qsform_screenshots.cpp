@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         QTimer Poll;
         Poll.setInterval(20);
         QObject::connect(&Poll, &QTimer::timeout, [&Form] {
-            if (!Form.isVisible() || Form.FCancelClicked || !Form.PFBSCheckBox->isChecked()) {
+            if (!Form.isVisible() || Form.CancelClicked() || !Form.PFBSCheckBox->isChecked()) {
                 return;
             }
             QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);

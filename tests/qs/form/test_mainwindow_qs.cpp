@@ -40,7 +40,7 @@ protected:
             }
             SawWindow = true;
             MainDisabled = MainDisabled && !Form.isEnabled();
-            if (QSForm.OKBtn->isVisible() && !QSForm.FOKClicked) {
+            if (QSForm.OKBtn->isVisible() && !QSForm.OKClicked()) {
                 QTest::mouseClick(QSForm.OKBtn, Qt::LeftButton);
             }
         });

@@ -201,7 +201,7 @@ TEST_F(QSFormTest, CancelOrEscapeInTheReadyStateRunsNoPhase) {
         Duration = 0;
         SawWindow = false;
         Run(N25, [&, Cancel = Cancel](TState State) {
-            if (State == TState::Ready && !Form.FCancelClicked) {
+            if (State == TState::Ready && !Form.CancelClicked()) {
                 Cancel(Form);
             }
         });
@@ -230,8 +230,8 @@ TEST_F(QSFormTest, AltF4AndOutsideClosesLeaveTheReadyStateAlone) {
             QTest::keyClick(&Form, Qt::Key_F4, Qt::AltModifier);
             QTest::keyClick(Form.OKBtn, Qt::Key_F4, Qt::AltModifier);
             Form.close();
-        } else if (!Form.FCancelClicked) {
-            StillReady = Form.isVisible() && !Form.FOKClicked;
+        } else if (!Form.CancelClicked()) {
+            StillReady = Form.isVisible() && !Form.OKClicked();
             Click(Form.CancelBtn);
         }
     });
@@ -314,18 +314,18 @@ TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
         bool EscapeIgnored = false;
         bool Posted = false;
         Form.OnMessagePoint = [&, Abort = Abort] {
-            if (Form.FPhase == 1 && Form.Stopped.size() == 1 && !Posted) {
+            if (Form.Phase() == 1 && Form.Stopped.size() == 1 && !Posted) {
                 Posted = true;
                 QTimer::singleShot(0, &Form, [&, Abort] {
                     QTest::keyClick(&Form, Qt::Key_Escape);
-                    EscapeIgnored = !Form.FCancelClicked;
+                    EscapeIgnored = !Form.CancelClicked();
                     EXPECT_TRUE(Form.CancelBtn->hasFocus());
                     Abort(Form.CancelBtn);
                 });
             }
         };
         Run(N30, [&](TState State) {
-            if (State == TState::Ready && !Form.FOKClicked) {
+            if (State == TState::Ready && !Form.OKClicked()) {
                 Click(Form.OKBtn);
             }
         });
@@ -351,7 +351,7 @@ TEST_F(QSFormTest, AbortAfterTheFactorIsFoundKeepsTheFactors) {
         }
     };
     Run(N25, [&](TState State) {
-        if (State == TState::Ready && !Form.FOKClicked) {
+        if (State == TState::Ready && !Form.OKClicked()) {
             Click(Form.OKBtn);
         }
     });
@@ -379,7 +379,7 @@ TEST_F(QSFormTest, SizeEditIsReadAsASigned16BitInteger) {
         SCOPED_TRACE(C.Text);
         Form.PFBSEdit->setText(C.Text);
         Form.PFBSEditExit();
-        EXPECT_EQ(Form.FBaseSize, C.Size);
+        EXPECT_EQ(Form.BaseSize(), C.Size);
         EXPECT_EQ(Form.PFBSEdit->text(), C.Shown);
     }
 }
@@ -402,7 +402,7 @@ TEST_F(QSFormTest, ManualSizeIsSettledWhenTheRunStarts) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Run(N40Bits, [&](TState State) {
-            if (State == TState::Ready && !Form.FOKClicked) {
+            if (State == TState::Ready && !Form.OKClicked()) {
                 TypeSize(C.Text);
                 if (C.CheckAgain) {
                     QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
@@ -422,7 +422,7 @@ TEST_F(QSFormTest, DoubleClickShowsTheSizeOfTheLastCompletedRun) {
     TQSForm::LastBaseSize = 0;
     QString Before;
     Run(N40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FOKClicked) {
+        if (State == TState::Ready && !Form.OKClicked()) {
             TypeSize("7");
             QTest::mouseDClick(Form.PFBSEdit, Qt::LeftButton);
             Before = Form.PFBSEdit->text();
@@ -439,12 +439,12 @@ TEST_F(QSFormTest, DoubleClickShowsTheSizeOfTheLastCompletedRun) {
     uint16_t SizeAfterDoubleClick = 1;
     bool CheckedAtStart = false;
     Run(N40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FCancelClicked) {
+        if (State == TState::Ready && !Form.CancelClicked()) {
             CheckedAtStart = Form.PFBSCheckBox->isChecked();
             TypeSize("0");
             QTest::mouseDClick(Form.PFBSEdit, Qt::LeftButton);
             After = Form.PFBSEdit->text();
-            SizeAfterDoubleClick = Form.FBaseSize;
+            SizeAfterDoubleClick = Form.BaseSize();
             Click(Form.CancelBtn);
         }
     });
@@ -457,9 +457,9 @@ TEST_F(QSFormTest, DoubleClickShowsTheSizeOfTheLastCompletedRun) {
 TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
     bool NoticeShown = false;
     Run(Prime40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FOKClicked) {
+        if (State == TState::Ready && !Form.OKClicked()) {
             Click(Form.OKBtn);
-        } else if (State == TState::End && !Form.FOKClicked) {
+        } else if (State == TState::End && !Form.OKClicked()) {
             NoticeShown = Form.ResultLabel->isVisibleTo(&Form) &&
                           Form.ResultLabel->text() == "Echec de la factorisation" &&
                           !Form.FactorEdit->isVisibleTo(&Form) &&
@@ -474,7 +474,7 @@ TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
 
     bool NoticeGone = false;
     Run(N40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FCancelClicked) {
+        if (State == TState::Ready && !Form.CancelClicked()) {
             NoticeGone = !Form.ResultLabel->isVisibleTo(&Form) &&
                          Form.FactorEdit->isVisibleTo(&Form) && Form.FactorEdit->text() == "...";
             Click(Form.CancelBtn);
@@ -490,13 +490,13 @@ namespace {
 TEST_F(QSFormTest, LeavingTheSizeEditTakesItsValue) {
     uint16_t SizeAfterLeaving = 0;
     Run(N40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FCancelClicked) {
+        if (State == TState::Ready && !Form.CancelClicked()) {
             TypeSize("-5");
             // The edit loses the keyboard; sent directly, so that the test
             // does not depend on the window manager activating the dialog.
             QFocusEvent Leave(QEvent::FocusOut, Qt::TabFocusReason);
             QCoreApplication::sendEvent(Form.PFBSEdit, &Leave);
-            SizeAfterLeaving = Form.FBaseSize;
+            SizeAfterLeaving = Form.BaseSize();
             Click(Form.CancelBtn);
         }
     });
@@ -511,7 +511,7 @@ TEST_F(QSFormTest, EnterStartsTheRunFromTheSizeEditAndEndsIt) {
             TypeSize("120");
             Form.PFBSEdit->setFocus();
             QTest::keyClick(Form.PFBSEdit, Qt::Key_Return);
-        } else if (State == TState::End && !Form.FOKClicked) {
+        } else if (State == TState::End && !Form.OKClicked()) {
             QTest::keyClick(&Form, Qt::Key_Return);
         }
     });
@@ -523,9 +523,9 @@ TEST_F(QSFormTest, EnterStartsTheRunFromTheSizeEditAndEndsIt) {
 TEST_F(QSFormTest, EscapeDoesNotEndTheEndState) {
     int EndPolls = 0;
     Run(N40Bits, [&](TState State) {
-        if (State == TState::Ready && !Form.FOKClicked) {
+        if (State == TState::Ready && !Form.OKClicked()) {
             Click(Form.OKBtn);
-        } else if (State == TState::End && !Form.FOKClicked) {
+        } else if (State == TState::End && !Form.OKClicked()) {
             if (++EndPolls == 1) {
                 QTest::keyClick(&Form, Qt::Key_Escape);
             } else {
@@ -538,13 +538,13 @@ TEST_F(QSFormTest, EscapeDoesNotEndTheEndState) {
 
 TEST_F(QSFormTest, AnErrorInAPhaseClosesTheWindowAndReachesTheCaller) {
     Form.OnMessagePoint = [&] {
-        if (Form.FPhase == 1) {
+        if (Form.Phase() == 1) {
             throw EAmv(52, akNegative);
         }
     };
     EXPECT_THROW(Run(N30,
                      [&](TState State) {
-                         if (State == TState::Ready && !Form.FOKClicked) {
+                         if (State == TState::Ready && !Form.OKClicked()) {
                              Click(Form.OKBtn);
                          }
                      }),
@@ -555,7 +555,7 @@ TEST_F(QSFormTest, AnErrorInAPhaseClosesTheWindowAndReachesTheCaller) {
 
     // The engine's state was given back: the next run goes through.
     Run(N25, [&](TState State) {
-        if (State != TState::Hidden && Form.OKBtn->isVisible() && !Form.FOKClicked) {
+        if (State != TState::Hidden && Form.OKBtn->isVisible() && !Form.OKClicked()) {
             Click(Form.OKBtn);
         }
     });
@@ -582,9 +582,8 @@ TEST_F(QSFormTest, PhaseTimesShowRoundedSecondsInTheirOwnLabel) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Ms);
         Form.PhaseStarted(C.Phase);
-        EXPECT_EQ(Form.FPhase, C.Phase);
+        EXPECT_EQ(Form.Phase(), C.Phase);
         Form.PhaseStopped(C.Phase, C.Ms);
-        EXPECT_EQ(Form.FTicks, C.Ms);
     }
     EXPECT_EQ(Form.BaseTimeLabel->text(), "0 s");
     EXPECT_EQ(Form.SieveTimeLabel->text(), "1 s");

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "rho/gmpnumbers.h"
@@ -214,44 +215,53 @@ TEST_F(RhoFormTest, AbortAfterTheLastCheckKeepsTheFactorAndTheDuration) {
     ExpectClosed();
 }
 
-// The Help button and F1 open the window's topic while the Help button is
-// there; once the run has started, F1 does nothing.
-TEST_F(RhoFormTest, HelpOpensTheTopicOfTheWindow) {
+// The Help button opens the window's topic in the ready state, and F1 in
+// every state; the run goes on and ends as it would have.
+TEST_F(RhoFormTest, HelpOpensTheTopicOfTheWindowInEveryState) {
     SetHelpFile(KVT_HELP_DOCUMENT);
     const auto CloseHelp = [] {
         if (THelpWindow* Window = CurrentHelpWindow()) {
             Window->close();
-            delete Window;
         }
     };
     const auto Topic = [] {
         THelpWindow* Window = CurrentHelpWindow();
-        return Window != nullptr && Window->isVisible() ? Window->CurrentTopicId() : QString();
+        return Window != nullptr && Window->isVisible() && Window->isEnabled()
+                   ? Window->CurrentTopicId()
+                   : QString();
     };
-    const std::function<void()> Asks[] = {
-        [this] { Form->HelpBtn->click(); },
-        [this] { QTest::keyClick(Form->OKBtn, Qt::Key_F1); },
+    const auto PressF1 = [this] {
+        QTest::keyClick(Form->CancelBtn->isVisible() ? Form->CancelBtn : Form->OKBtn, Qt::Key_F1);
     };
-    for (const auto& Ask : Asks) {
+    std::map<std::string, QString> Shown;
+    When(TState::Waiting, [&] {
+        Form->HelpBtn->click();
+        Shown["button"] = Topic();
         CloseHelp();
-        QString Shown;
-        QString DuringRun = "not asked";
-        When(TState::Waiting, [&] {
-            Ask();
-            Shown = Topic();
+        PressF1();
+        Shown["ready"] = Topic();
+        CloseHelp();
+        Form->OKBtn->click();
+        When(TState::Running, [&] {
+            PressF1();
+            Shown["running"] = Topic();
             CloseHelp();
-            Form->OKBtn->click();
             When(TState::Finished, [&] {
-                QTest::keyClick(Form->OKBtn, Qt::Key_F1);
-                DuringRun = Topic();
+                PressF1();
+                Shown["end"] = Topic();
+                CloseHelp();
                 Form->OKBtn->click();
             });
         });
-        Factorize(Example);
-        EXPECT_EQ(Shown, HelpTopicId(30000));
-        EXPECT_EQ(DuringRun, QString());
+    });
+    Factorize(Hard);
+    for (const char* State : {"button", "ready", "running", "end"}) {
+        EXPECT_EQ(Shown[State], HelpTopicId(30000)) << State;
     }
-    CloseHelp();
+    // The run went to its end: the bound was reached, its time counted.
+    EXPECT_EQ(Duration, 1999);
+    EXPECT_EQ(Beeps, 1);
+    ExpectClosed();
 }
 
 // Cancel, Escape, and the window system's close refused first.

@@ -1,0 +1,115 @@
+// What the two engine windows (Pollard rho, quadratic sieve) have in
+// common: the way one run goes through the window, and the keys, buttons
+// and closes that the window allows in each of its states.
+//
+// Factorize disables the main window, shows this window without making it
+// modal and waits in its own loops: the ready state (OK, Cancel, Help)
+// until OK or Cancel, the engine's computation (Abort alone), the end state
+// (OK alone) until OK. On every way out, errors included, the window is
+// hidden and the main window enabled again. What a window computes and
+// shows is its own, through the hooks below.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+#include "classicdialog.h"
+#include "factorengine.h"
+
+class QGroupBox;
+class QPushButton;
+
+class TEngineForm : public QDialog, public TFactorEngine {
+    Q_OBJECT
+public:
+    // MainWindow is the window disabled during each run and the parent of
+    // this one; HelpContext the topic of the Help button and of F1.
+    TEngineForm(QWidget* MainWindow, int HelpContext);
+
+    void Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) final;
+
+    // The window disabled during a run, in place of the parent.
+    void SetMainWindow(QWidget* MainWindow) { FMainWindow = MainWindow; }
+    // Replaces the system beep (tests).
+    void SetBeep(std::function<void()> Beep) { FBeep = std::move(Beep); }
+
+    bool OKClicked() const { return FOKClicked; }
+    bool CancelClicked() const { return FCancelClicked; }
+    // Cancel before a run (answers Escape), Abort during it (answers neither
+    // Escape nor Enter unless it has the focus).
+    TButtonKind CancelKind() const { return FCancelKind; }
+    int HelpContext() const { return FHelpContext; }
+
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+protected:
+    // The window's own part of a run.
+    //   Accepts: false when the engine does not take Value; the window is
+    //     then never shown.
+    //   PrepareRun: the display of the ready state, before the window shows.
+    //   Compute: the engine's work, after OK; false when it was abandoned
+    //     (the window then closes without its end state).
+    //   ShowFailure: the notice of a run that found no factor.
+    //   RunAcknowledged: after OK of the end state.
+    //   EnableSettings: the choices of the ready state, on or off.
+    virtual bool Accepts(const TNumber*) { return true; }
+    virtual void PrepareRun() = 0;
+    virtual bool Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) = 0;
+    virtual void ShowFailure() = 0;
+    virtual void RunAcknowledged() {}
+    virtual void EnableSettings(bool Value) = 0;
+
+    // Creates the three buttons of the row at their places in the design.
+    void CreateButtons(int Top, int Width, int Height, int OKLeft, int CancelLeft, int HelpLeft);
+    // Key preview: the window sees the keys of its controls first. Called
+    // once every control exists.
+    void PreviewKeys();
+
+    virtual void OKBtnClick();
+    void CancelBtnClick();
+    void HelpBtnClick();
+
+    void ShowStartButtons();
+    void ShowRunButtons();
+    void ShowEndButtons();
+    void Beep();
+    static void LetMessagesThrough();
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+public slots:
+    // Escape: the Cancel button's key, only while it is there. Enter and the
+    // dialog machinery never close the window by themselves.
+    void reject() override;
+    void accept() override {}
+
+private:
+    void FormClose();
+    // True when the key is the form's own: Alt+F4 (refused with a beep) or
+    // F1 (the help topic, in every state).
+    bool FormKeyDown(QKeyEvent* Event);
+    void SetCancelKind(TButtonKind Kind);
+    void Open();
+    // Lets messages through until Done returns true.
+    void WaitUntil(const std::function<bool()>& Done);
+    // The access key of a group box: the focus goes to the first of its
+    // controls that can take it now.
+    bool FocusIntoBox(QGroupBox* Box);
+    // The main window activated during a run gives the keyboard back here.
+    void ReturnFocusHere();
+
+    QPointer<QWidget> FMainWindow;
+    const int FHelpContext;
+    std::function<void()> FBeep;
+    bool FOKClicked = false;
+    bool FCancelClicked = false;
+    int FOKLeft = 0;
+    int FCancelLeft = 0;
+    TButtonKind FCancelKind = TButtonKind::Cancel;
+    bool FRunning = false;
+};
