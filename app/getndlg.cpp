@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <string>
 
 #include "fonts.h"
 #include "userdialogs.h"
@@ -57,7 +58,8 @@ TGetNDlg::TGetNDlg(QWidget* Parent)
     setWindowTitle(QStringLiteral("Saisie de N"));
     setFont(SansSerifFont(11, true));
     setFixedSize(ClientWidth, ClientHeight);
-    setModal(true);
+    // Modal to the main window alone: the help window stays usable.
+    setWindowModality(Qt::WindowModal);
 
     FBevel = new QFrame(this);
     FBevel->setObjectName(QStringLiteral("Bevel"));
@@ -122,6 +124,17 @@ QString TGetNDlg::CleanEntry(const QString& Text) {
         }
     }
     return Result;
+}
+
+bool TGetNDlg::Execute(const TNumber* Current, PNumber Result) {
+    std::string Text;
+    NumToStr(Current, 3, Text);
+    FNEdit->setText(QString::fromStdString(Text));
+    if (UserDialogs().ExecModal(*this) != QDialog::Accepted) {
+        return false;
+    }
+    NumFromStr(FNEdit->text().toStdString(), Result);
+    return true;
 }
 
 void TGetNDlg::NEditChange() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include "amv.h"
+
 class QFrame;
 class QPushButton;
 
@@ -27,6 +29,11 @@ public:
     static constexpr int MaxDigits = 50;
 
     explicit TGetNDlg(QWidget* Parent = nullptr);
+
+    // Shows Current in groups of three digits, modally. On OK, Result
+    // receives the number typed (0 for an empty field) and the answer is
+    // true; on Cancel Result is left alone.
+    bool Execute(const TNumber* Current, PNumber Result);
 
     TNEdit* NEdit() const { return FNEdit; }
     // Digits "0" to "9" in the field.

@@ -1,11 +1,8 @@
 // The program KVT 50: the library first, then the application object, the
 // five windows in their order, and the event loop.
 #include <QCursor>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 #include <optional>
 
 #include "aboutbox.h"
@@ -55,13 +52,8 @@ int main(int argc, char** argv) {
     // window's caption.
     SetProgramIdentity();
     App.setWindowIcon(ApplicationIcon());
-    // The toolkit's own dialogs (files, printing) speak French where its
-    // translations are installed.
-    QTranslator Translator;
-    if (Translator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        App.installTranslator(&Translator);
-    }
+    // The toolkit's own dialogs (files, printing) speak French.
+    SpeakFrench(App);
 
     TMainForm MainForm;
     QObject::connect(&MainForm, &TMainForm::Closed, &App, &QApplication::quit);

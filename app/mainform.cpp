@@ -441,12 +441,8 @@ void TMainForm::EnterN() {
         NormaliseN();
         UpdateCommands();
     });
-    std::string Text;
-    NumToStr(FNValue, 3, Text);
-    FGetNDlg->NEdit()->setText(QString::fromStdString(Text));
-    if (UserDialogs().ExecModal(*FGetNDlg) == QDialog::Accepted) {
-        TNumberHolder Entered;
-        NumFromStr(FGetNDlg->NEdit()->text().toStdString(), Entered);
+    TNumberHolder Entered;
+    if (FGetNDlg->Execute(FNValue, Entered)) {
         NumCopy(Entered, FNValue);
         NumSetWord(0, FFactorP);
         NumSetWord(0, FFactorQ);

@@ -3,19 +3,34 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include "helpviewer.h"
 
 const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entiers");
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");
+
+int ExecWindowModal(QDialog& Dialog) {
+    if (Dialog.parentWidget() != nullptr) {
+        Dialog.setWindowModality(Qt::WindowModal);
+    }
+    return Dialog.exec();
+}
 
 namespace {
 
@@ -36,7 +51,7 @@ QMessageBox::StandardButton ShowBox(QWidget* Parent, QMessageBox::Icon Icon, con
     } else {
         Box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     }
-    return static_cast<QMessageBox::StandardButton>(Box.exec());
+    return static_cast<QMessageBox::StandardButton>(ExecWindowModal(Box));
 }
 
 }  // namespace
@@ -71,6 +86,51 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), &Dialog);
     QObject::connect(Help, &QShortcut::activated, &Dialog,
                      [&Dialog, HelpContext] { UserDialogs().Help(&Dialog, HelpContext); });
+    FitFileDialogTexts(Dialog);
+}
+
+void FitFileDialogTexts(QFileDialog& Dialog) {
+    // Wide enough for the title and the columns, within the screen.
+    QSize Size(760, 460);
+    if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
+        Size = Size.boundedTo(Screen->availableGeometry().size() * 95 / 100);
+    }
+    Dialog.resize(Size);
+    // The size, type and date columns as wide as their texts, the name
+    // taking the rest.
+    if (auto* Tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* Header = Tree->header();
+        Header->setStretchLastSection(false);
+        Header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int Column = 1; Column < Header->count(); ++Column) {
+            Header->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
+        }
+    }
+    // The places on the left ("Ordinateur", the home folder) shown whole.
+    auto* Sidebar = Dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
+    auto* Splitter = Dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (Sidebar != nullptr && Splitter != nullptr) {
+        const int Width = Sidebar->fontMetrics().horizontalAdvance(QStringLiteral("Ordinateur")) + 80;
+        Splitter->setSizes({Width, Size.width() - Width});
+    }
+}
+
+void ConfigurePrintDialog(QPrintDialog& Dialog) {
+    Dialog.setWindowTitle(QStringLiteral("Impression"));
+    // Everything is printed: no page range, no selection, no current page.
+    Dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+}
+
+void SpeakFrench(QCoreApplication& App) {
+    // Qt's own dialogs take their words from the translation, their dates,
+    // sizes and file types from the default locale.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    static QTranslator Translator;
+    if (Translator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        App.installTranslator(&Translator);
+    }
 }
 
 void SetNFileStartFolder(const QString& Folder) {
@@ -107,7 +167,7 @@ public:
         Dialog.setAcceptMode(QFileDialog::AcceptOpen);
         Dialog.setFileMode(QFileDialog::ExistingFile);
         Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Ouvrir"));
-        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
+        if (ExecWindowModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
             return {};
         }
         return Dialog.selectedFiles().constFirst();
@@ -125,23 +185,22 @@ public:
         if (!Proposed.isEmpty()) {
             Dialog.selectFile(Proposed);
         }
-        if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
+        if (ExecWindowModal(Dialog) != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) {
             return {};
         }
         return Dialog.selectedFiles().constFirst();
     }
 
     bool PrintSetup(QWidget* Parent, QPrinter& Printer) override {
+        Printer.setPrintRange(QPrinter::AllPages);
         QPrintDialog Dialog(&Printer, Parent);
-        Dialog.setWindowTitle(QStringLiteral("Impression"));
-        Dialog.setOptions(QAbstractPrintDialog::PrintToFile |
-                          QAbstractPrintDialog::PrintShowPageSize);
-        return Dialog.exec() == QDialog::Accepted;
+        ConfigurePrintDialog(Dialog);
+        return ExecWindowModal(Dialog) == QDialog::Accepted;
     }
 
     bool PrinterInstalled() override { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
-    int ExecModal(QDialog& Dialog) override { return Dialog.exec(); }
+    int ExecModal(QDialog& Dialog) override { return ExecWindowModal(Dialog); }
 
     void Help(QWidget* Parent, int Context) override { ShowHelpContext(Context, Parent); }
     void HelpOnHelp(QWidget* Parent) override { ShowHelpOnHelp(Parent); }

@@ -5,8 +5,10 @@
 
 #include <QString>
 
+class QCoreApplication;
 class QDialog;
 class QFileDialog;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -53,6 +55,11 @@ public:
     virtual void Beep() = 0;
 };
 
+// Shows Dialog modally and returns its result. A dialog with a parent
+// blocks its own window hierarchy only (the main window), never the help
+// window, which stays usable beside it.
+int ExecWindowModal(QDialog& Dialog);
+
 // The application's title, the caption of the standard error report.
 extern const QString ApplicationTitle;
 
@@ -67,6 +74,19 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
 // a file in one of them; from then on they open where that file was. An
 // empty name leaves the toolkit's default, the current folder.
 void SetNFileStartFolder(const QString& Folder);
+
+// A size at which the file dialog's French texts show whole: its title, the
+// names of the places and the columns.
+void FitFileDialogTexts(QFileDialog& Dialog);
+
+// The print dialog of the editor: its title, and everything printed (no
+// page range, no selection).
+void ConfigurePrintDialog(QPrintDialog& Dialog);
+
+// Qt's own dialogs (files, printing, messages) speak French whatever the
+// environment's locale: the French translation of Qt, the French locale
+// for dates, sizes and file types.
+void SpeakFrench(QCoreApplication& App);
 
 // The dialogs in use: the standard ones unless SetUserDialogs installed
 // others. SetUserDialogs(nullptr) goes back to the standard ones.

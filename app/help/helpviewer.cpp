@@ -18,22 +18,24 @@ QPointer<THelpWindow> GHelpWindow;
 void ShowErrorBox(QWidget* Parent, const QString& Text) {
     QMessageBox Box(QMessageBox::Critical, "Erreur", Text, QMessageBox::NoButton, Parent);
     Box.addButton("OK", QMessageBox::AcceptRole);
+    if (Parent != nullptr) {
+        Box.setWindowModality(Qt::WindowModal);
+    }
     Box.exec();
 }
 
 THelpErrorReporter GReporter = ShowErrorBox;
 
-// The viewer lives once for the program. While a modal dialog is up it
-// becomes that dialog's child window, since a modal dialog blocks every
-// window that is not its own; otherwise it stands on its own.
+// The viewer lives once for the program, as a window of its own with no
+// owner: the main window disabled during a run, or a modal dialog closed
+// or disabled with it, never disables or hides it. The program's modal
+// dialogs block their own window hierarchy only, so the viewer stays usable
+// beside them too.
 THelpWindow* Viewer() {
-    QWidget* Owner = QApplication::activeModalWidget();
     if (GHelpWindow.isNull()) {
-        GHelpWindow = new THelpWindow(Owner);
+        GHelpWindow = new THelpWindow(nullptr);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, GHelpWindow.data(),
                          &QObject::deleteLater);
-    } else if (GHelpWindow->parentWidget() != Owner) {
-        GHelpWindow->setParent(Owner, GHelpWindow->windowFlags());
     }
     return GHelpWindow.data();
 }
@@ -46,6 +48,7 @@ void OpenTopic(const QString& Id, QWidget* Parent) {
         return;
     }
     THelpWindow* Window = Viewer();
+    Window->SetAsker(Parent != nullptr ? Parent->window() : nullptr);
     Window->Open(Document, Id);
     Window->show();
     Window->raise();

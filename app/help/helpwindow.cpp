@@ -1,6 +1,7 @@
 #include "helpwindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QListWidget>
 #include <QScreen>
 #include <QSplitter>
@@ -164,4 +165,12 @@ void THelpWindow::showEvent(QShowEvent* Event) {
     FPlaced = true;
     resize(size().boundedTo(screen()->availableGeometry().size() * 9 / 10));
     CentreOnScreen(this);
+}
+
+void THelpWindow::closeEvent(QCloseEvent* Event) {
+    QMainWindow::closeEvent(Event);
+    if (Event->isAccepted() && FAsker != nullptr && FAsker->isVisible() && FAsker->isEnabled()) {
+        FAsker->raise();
+        FAsker->activateWindow();
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     // when the document has no such topic).
     void Open(const THelpDocument& Document, const QString& Id);
 
+    // The window that asked for the help; it gets the keyboard back when
+    // the help window closes.
+    void SetAsker(QWidget* Asker) { FAsker = Asker; }
+    QWidget* Asker() const { return FAsker; }
+
     QString CurrentTopicId() const;
     QString CurrentTitle() const;
     QTextBrowser* Browser() const { return FBrowser; }
@@ -32,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
 
 private:
     void ShowTopic(const QString& Id, bool Record);
@@ -41,6 +48,7 @@ private:
     std::vector<QString> FHistory;
     std::size_t FPlace = 0;
     bool FPlaced = false;
+    QPointer<QWidget> FAsker;
     QTextBrowser* FBrowser;
     QListWidget* FTopicList;
     QAction* FBackAction;
