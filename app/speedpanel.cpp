@@ -12,8 +12,7 @@ TSpeedPanel::TSpeedPanel(QWidget* Parent) : QWidget(Parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QToolButton* TSpeedPanel::AddButton(const char* Name, const char* IconName,
-                                    const QString& Hint) {
+QToolButton* TSpeedPanel::AddButton(const char* Name, const char* IconName, const QString& Hint) {
     auto* Button = new QToolButton(this);
     Button->setObjectName(QString::fromLatin1(Name));
     Button->setAutoRaise(true);

@@ -110,7 +110,8 @@ void FitFileDialogTexts(QFileDialog& Dialog) {
     auto* Sidebar = Dialog.findChild<QWidget*>(QStringLiteral("sidebar"));
     auto* Splitter = Dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
     if (Sidebar != nullptr && Splitter != nullptr) {
-        const int Width = Sidebar->fontMetrics().horizontalAdvance(QStringLiteral("Ordinateur")) + 80;
+        const int Width =
+            Sidebar->fontMetrics().horizontalAdvance(QStringLiteral("Ordinateur")) + 80;
         Splitter->setSizes({Width, Size.width() - Width});
     }
 }

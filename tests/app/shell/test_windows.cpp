@@ -153,17 +153,20 @@ TEST_F(WindowsTest, ActivatingTheMainWindowDuringARunReturnsToTheMethodWindow) {
          [&] {
              InReady = BackToRho();
              Rho.OKBtn->click();
-             When([this] { return Rho.isVisible() && Rho.OKBtn->isVisible() &&
-                                  !Rho.CancelBtn->isVisible(); },
-                  [&] {
-                      AtEnd = BackToRho();
-                      // Enter now reaches the method window's OK.
-                      if (AtEnd && QApplication::focusWidget() != nullptr) {
-                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                      } else {
-                          Rho.OKBtn->click();
-                      }
-                  });
+             When(
+                 [this] {
+                     return Rho.isVisible() && Rho.OKBtn->isVisible() &&
+                            !Rho.CancelBtn->isVisible();
+                 },
+                 [&] {
+                     AtEnd = BackToRho();
+                     // Enter now reaches the method window's OK.
+                     if (AtEnd && QApplication::focusWidget() != nullptr) {
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                     } else {
+                         Rho.OKBtn->click();
+                     }
+                 });
          });
     Main.RhoItemClick();
     EXPECT_TRUE(InReady);

@@ -22,6 +22,9 @@
 #include <vector>
 
 #include "amv.h"
+#include "helpdocument.h"
+#include "helpviewer.h"
+#include "helpwindow.h"
 #include "qsform.h"
 
 namespace {
@@ -589,6 +592,82 @@ TEST_F(QSFormTest, PhaseTimesShowRoundedSecondsInTheirOwnLabel) {
     EXPECT_EQ(Form.SieveTimeLabel->text(), "1 s");
     EXPECT_EQ(Form.GaussTimeLabel->text(), "2 s");
     EXPECT_EQ(Form.FactorTimeLabel->text(), "120 s");
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+D reaches "Evaluation automatique" in every run, also after a run in
+// which the size was typed into the (now hidden) size edit.
+TEST_F(QSFormTest, AccessKeyReachesTheCheckBoxAfterAManualRun) {
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.OKClicked()) {
+            TypeSize(QString());
+            Form.PFBSEdit->setFocus();
+            QTest::keyClicks(Form.PFBSEdit, "120");
+            Click(Form.OKBtn);
+        } else if (State == TState::End && !Form.OKClicked()) {
+            Click(Form.OKBtn);
+        }
+    });
+    ASSERT_EQ(TQSForm::LastBaseSize, 120);
+
+    bool Focused = false;
+    bool Unchecked = false;
+    Run(N40Bits, [&](TState State) {
+        if (State == TState::Ready && !Form.CancelClicked()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+            Focused = Form.PFBSCheckBox->hasFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            Unchecked = !Form.PFBSCheckBox->isChecked() && !Form.OKClicked();
+            Click(Form.CancelBtn);
+        }
+    });
+    EXPECT_TRUE(Focused);
+    EXPECT_TRUE(Unchecked);
+    EXPECT_TRUE(Form.Stopped.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// F1 opens the window's topic in the ready state, during the phases and at
+// the end, and the run goes on to its end.
+TEST_F(QSFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
+    SetHelpFile(KVT_HELP_DOCUMENT);
+    std::vector<TState> Asked;
+    const auto AskHelp = [&](TState State) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        THelpWindow* Help = CurrentHelpWindow();
+        if (Help != nullptr && Help->isVisible() && Help->isEnabled() &&
+            Help->CurrentTopicId() == HelpTopicId(31000)) {
+            Asked.push_back(State);
+        }
+        if (Help != nullptr) {
+            Help->close();
+        }
+    };
+    Run(N25, [&](TState State) {
+        if (State == TState::Hidden || (!Asked.empty() && Asked.back() == State)) {
+            if (State == TState::End) {
+                Click(Form.OKBtn);
+            }
+            return;
+        }
+        AskHelp(State);
+        if (State == TState::Ready) {
+            Click(Form.OKBtn);
+        } else if (State == TState::End) {
+            Click(Form.OKBtn);
+        }
+    });
+    EXPECT_EQ(Asked.front(), TState::Ready);
+    EXPECT_EQ(Asked.back(), TState::End);
+    EXPECT_TRUE(SawEnd);
+    EXPECT_FALSE(NumIsZero(P));
+    EXPECT_EQ(Form.Stopped.size(), 4u);
 }
 
 }  // namespace
