@@ -30,13 +30,21 @@ THelpErrorReporter GReporter = ShowErrorBox;
 // owner: the main window disabled during a run, or a modal dialog closed
 // or disabled with it, never disables or hides it. The program's modal
 // dialogs block their own window hierarchy only, so the viewer stays usable
-// beside them too.
+// beside them. A dialog modal to the whole application would block it, so
+// while one is up the viewer becomes that dialog's child window.
 THelpWindow* Viewer() {
+    QWidget* Modal = QApplication::activeModalWidget();
+    QWidget* Owner =
+        Modal != nullptr && Modal->windowModality() == Qt::ApplicationModal ? Modal : nullptr;
     if (GHelpWindow.isNull()) {
-        GHelpWindow = new THelpWindow(nullptr);
+        GHelpWindow = new THelpWindow(Owner);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, GHelpWindow.data(),
                          &QObject::deleteLater);
+    } else if (GHelpWindow->parentWidget() != Owner) {
+        GHelpWindow->setParent(Owner, GHelpWindow->windowFlags());
     }
+    // A former owner may have been disabled, and the viewer with it.
+    GHelpWindow->setEnabled(true);
     return GHelpWindow.data();
 }
 
