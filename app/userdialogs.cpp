@@ -116,11 +116,43 @@ void FitFileDialogTexts(QFileDialog& Dialog) {
     }
 }
 
+namespace {
+
+// The dialog shows its page range box again whenever it lays itself out
+// for a printer, whatever its options say: the box is hidden each time.
+class TNoPageRange : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::LayoutRequest) {
+            HidePageRange(static_cast<QWidget*>(Watched));
+        }
+        return false;
+    }
+
+private:
+    static void HidePageRange(QWidget* Dialog) {
+        if (auto* Box = Dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"))) {
+            Box->hide();
+        }
+        for (const char* Name : {"printRange", "printSelection", "printCurrentPage"}) {
+            if (auto* Choice = Dialog->findChild<QWidget*>(QString::fromLatin1(Name))) {
+                Choice->setEnabled(false);
+            }
+        }
+    }
+};
+
+}  // namespace
+
 void ConfigurePrintDialog(QPrintDialog& Dialog) {
     Dialog.setWindowTitle(QStringLiteral("Impression"));
     // Everything is printed: no page range, no selection, no current page.
     Dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    Dialog.installEventFilter(new TNoPageRange(&Dialog));
 }
 
 void SpeakFrench(QCoreApplication& App) {

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Takes the screenshots of docs/screenshots/ from the real program in a
-# virtual X display: the main window with a report, the entry dialog and
-# the about box. Needs a built program (build/bin/KVT, or the folder given
-# as the first argument) and scripts/screenshot-deps.sh.
+# virtual X display with a window manager, driven from the keyboard: the
+# main window with a report, the entry dialog, the about box, both method
+# windows ready, at the end and after a failure, the help window opened
+# from a method window, and Qt's own file, print and message dialogs. The
+# pictures taken in the middle of a computation come from
+# build/tests/qs_form_screenshots. Needs a built program (build/bin/KVT, or
+# the folder given as the first argument) and scripts/screenshot-deps.sh.
+# KVT_DISPLAY chooses the display number (97 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN_DIR="${1:-build/bin}"
@@ -10,10 +15,10 @@ OUT_DIR="docs/screenshots"
 mkdir -p "$OUT_DIR"
 ./scripts/screenshot-deps.sh
 
-DISPLAY_NUMBER=97
+DISPLAY_NUMBER="${KVT_DISPLAY:-97}"
 export DISPLAY=":$DISPLAY_NUMBER"
 unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 800x600x24 -nolisten tcp > /dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 XVFB_PID=$!
 WM_PID=""
 KVT_PID=""
@@ -53,24 +58,87 @@ shoot() {
     echo "$OUT_DIR/$name"
 }
 
-# N = 1 000 000 016 000 000 063, described, then factored by the rho method.
-key ctrl+F2
-xdotool type --delay 40 "1000000016000000063"
+screen() { import -window root "$OUT_DIR/$1"; echo "$OUT_DIR/$1"; }
+newn() {
+    key ctrl+F2
+    key ctrl+a BackSpace
+    xdotool type --delay 30 "$1"
+    sleep 0.4
+}
+
+# The entry dialog, N = 1 000 000 016 000 000 063 typed.
+newn 1000000016000000063
+shoot entry-dialog.png
 key Return
 key F5
+
+# The rho method: ready, the help asked for with F1, the end.
 key F10
+sleep 0.5
+shoot rho-ready.png
+key F1
 sleep 1
-key Return            # start the rho method
-sleep 3
-key Return            # acknowledge its result
+screen help.png
+key Escape
+key Return            # start
+sleep 2
+shoot rho-end.png
+key Return            # acknowledge
 sleep 1
 shoot main-window.png
 
-key ctrl+F2
-shoot entry-dialog.png
+# A product of two 16-digit primes is beyond the bound 1024.
+newn 3000000000000148000000000001369
+key Return
+key F10
+sleep 0.5
+key Return
+sleep 3
+shoot rho-failure.png
+key Return
+
+# The quadratic sieve on 40 digits: ready, the end.
+newn 3000000000000000015830000000000000002703
+key Return
+key F11
+sleep 0.5
+shoot qs-ready.png
+key Return
+sleep 5
+shoot qs-end.png
+key Return
+sleep 1
+
+# Qt's own dialogs, in French: saving N, loading it, printing, a message.
+key F3
+sleep 1
+xdotool type --delay 30 "N.Amv"
+shoot save-dialog.png
+key Return
+sleep 0.5
+key F2
+sleep 1
+shoot open-dialog.png
 key Escape
+key ctrl+i
+sleep 1.5
+shoot print-warning.png   # no printer in the virtual display
+key Return
+sleep 1.5
+key alt+o                 # the options: no page range, no selection
+sleep 1
+shoot print-dialog.png
+key Escape
+sleep 0.5
+key alt+e r
+sleep 0.5
+shoot message-box.png
+key Return
 
 key alt+a
 key a
 shoot about-box.png
 key Return
+
+# The computing states, pictured from inside the windows.
+"$(dirname "$BIN_DIR")"/tests/qs_form_screenshots "$OUT_DIR"

@@ -15,7 +15,7 @@ QFont PixelFont(const QString& Family, int Pixels, bool Bold) {
 namespace {
 
 const QColor FaceColour(0xc0, 0xc0, 0xc0);
-const QColor DisabledTextColour(0x4d, 0x4d, 0x4d);
+const QColor DisabledTextColour(0x30, 0x30, 0x30);
 const QColor DisplayFieldColour(0x00, 0x00, 0x80);
 
 }  // namespace

@@ -191,10 +191,13 @@ TEST(PrintDialogTest, OffersNoPageRangeAndNoSelection) {
     EXPECT_FALSE(Dialog.testOption(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(Dialog.testOption(QAbstractPrintDialog::PrintSelection));
     EXPECT_FALSE(Dialog.testOption(QAbstractPrintDialog::PrintCurrentPage));
+    auto* Range = Dialog.findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+    ASSERT_NE(Range, nullptr);
+    EXPECT_FALSE(Range->isVisible());
     for (const char* Name : {"printRange", "printSelection", "printCurrentPage"}) {
         auto* Choice = Dialog.findChild<QRadioButton*>(QString::fromLatin1(Name));
         ASSERT_NE(Choice, nullptr) << Name;
-        EXPECT_FALSE(Choice->isVisible() && Choice->isEnabled()) << Name;
+        EXPECT_FALSE(Choice->isEnabled()) << Name;
     }
     Dialog.reject();
     EXPECT_EQ(Printer.printRange(), QPrinter::AllPages);

@@ -1,6 +1,8 @@
-// Pictures of the engine windows for the documentation: the quadratic sieve
-// window ready, sieving and at the end of a 40-digit run, and the rho
-// window. Run under an X server (Xvfb):
+// Pictures of the engine windows in the middle of their work, for the
+// documentation: the quadratic sieve window sieving, after a failure and
+// with a manual size, and the rho window running. The states that a person
+// reaches from the keyboard are pictured by scripts/screenshots.sh. Run
+// under an X server (Xvfb):
 //   qs_form_screenshots <folder>
 // Not part of the test suite.
 #include <QApplication>
@@ -8,7 +10,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
         TNumberHolder N, P, Q;
         NumFromStr("3000000000000000015830000000000000002703", N);
         int32_t Duration = 0;
-        Drive(Form, "qs-ready.png", "qs-end.png");
+        Drive(Form, nullptr, nullptr);
         Form.Factorize(N, P, Q, Duration);
         std::string Text;
         NumToStr(P, 3, Text);
@@ -133,11 +137,27 @@ int main(int argc, char** argv) {
     }
 
     {
+        // Two 16-digit primes, the bound 8192: the run lasts long enough to
+        // be pictured while the bar moves, then it is abandoned.
         TRhoForm Form(nullptr);
         TNumberHolder N, P, Q;
-        NumFromStr("1000000016000000063", N);
+        NumFromStr("3000000000000148000000000001369", N);
         int32_t Duration = 0;
-        Drive(Form, nullptr, "rho.png");
+        QTimer Poll;
+        Poll.setInterval(0);
+        QObject::connect(&Poll, &QTimer::timeout, [&Form] {
+            if (!Form.isVisible()) {
+                return;
+            }
+            if (Form.HelpBtn->isVisible()) {
+                Form.L8192Btn->click();
+                QTest::mouseClick(Form.OKBtn, Qt::LeftButton);
+            } else if (Form.CancelBtn->isVisible() && Form.ProgressBar->value() > 2000) {
+                Save(&Form, "rho-running.png");
+                QTest::mouseClick(Form.CancelBtn, Qt::LeftButton);
+            }
+        });
+        Poll.start();
         Form.Factorize(N, P, Q, Duration);
     }
     return 0;
