@@ -9,13 +9,17 @@ QFont PixelFont(const QString& Family, int Pixels, bool Bold) {
     QFont Font(Family);
     Font.setPixelSize(Pixels);
     Font.setBold(Bold);
+    // Unsmoothed letters need the full hinting, or their spacing goes
+    // uneven.
+    Font.setStyleStrategy(QFont::NoAntialias);
+    Font.setHintingPreference(QFont::PreferFullHinting);
     return Font;
 }
 
 namespace {
 
 const QColor FaceColour(0xc0, 0xc0, 0xc0);
-const QColor DisabledTextColour(0x30, 0x30, 0x30);
+const QColor DisabledTextColour(0x4a, 0x4a, 0x4a);
 const QColor DisplayFieldColour(0x00, 0x00, 0x80);
 
 }  // namespace

@@ -12,12 +12,15 @@ class QLabel;
 class QPushButton;
 
 // A font of the given family whose size is in pixels, as the windows were
-// designed.
+// designed, drawn crisp like the bitmap fonts of the classic dialogs:
+// every pixel of a letter has the text's own colour. Smoothed at 11 to 13
+// pixels, the strokes are mostly edge pixels blended with the face, and a
+// grey caption comes out about a third lighter than its colour.
 QFont PixelFont(const QString& Family, int Pixels, bool Bold);
 
 // Palette on the classic dialog face (light grey window and buttons), its
-// texts black, the disabled ones a dark grey that still reads on that face
-// (contrast 4.6:1).
+// texts black (11.5:1), the disabled ones a grey that still reads on that
+// face (4.9:1) and stays apart from the black of the enabled ones.
 QPalette ClassicFace(QPalette Palette);
 
 // A box that only shows: disabled, since it takes no input, yet drawn with
