@@ -3,10 +3,11 @@
 # virtual X display with a window manager, driven from the keyboard: the
 # main window with a report, the entry dialog, the about box, both method
 # windows ready, at the end and after a failure, the help window opened
-# from a method window, and Qt's own file, print and message dialogs. The
-# pictures taken in the middle of a computation come from
-# build/tests/qs_form_screenshots. Needs a built program (build/bin/KVT, or
-# the folder given as the first argument) and scripts/screenshot-deps.sh.
+# from a method window, and Qt's own file, print, printer properties and
+# message dialogs. The pictures taken in the middle of a computation come
+# from build/tests/qs_form_screenshots. Needs a built program
+# (build/bin/KVT, or the folder given as the first argument) and
+# scripts/screenshot-deps.sh.
 # KVT_DISPLAY chooses the display number (97 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,6 +129,10 @@ sleep 1.5
 key alt+o                 # the options: no page range, no selection
 sleep 1
 shoot print-dialog.png
+key alt+r                 # the properties of the printer, here the PDF file
+sleep 1
+shoot print-properties.png
+key Escape
 key Escape
 sleep 0.5
 key alt+e r
