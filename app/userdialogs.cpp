@@ -155,6 +155,31 @@ void ConfigurePrintDialog(QPrintDialog& Dialog) {
     Dialog.installEventFilter(new TNoPageRange(&Dialog));
 }
 
+namespace {
+
+// Qt's French catalogue has no entry for two texts of the printer
+// properties window; this translator gives them, and nothing else.
+class TMissingQtFrench : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* Context, const char* Source, const char* Disambiguation,
+                      int Count) const override {
+        Q_UNUSED(Disambiguation);
+        Q_UNUSED(Count);
+        const QByteArray Where(Context);
+        const QByteArray What(Source);
+        if (Where == "QPrintPropertiesDialog" && What == "Printer Properties") {
+            return QString::fromUtf8("Propriétés de l'imprimante");
+        }
+        if (Where == "QPrintPropertiesWidget" && What == "Advanced") {
+            return QString::fromUtf8("Avancé");
+        }
+        return QString();
+    }
+};
+
+}  // namespace
+
 void SpeakFrench(QCoreApplication& App) {
     // Qt's own dialogs take their words from the translation, their dates,
     // sizes and file types from the default locale.
@@ -164,6 +189,8 @@ void SpeakFrench(QCoreApplication& App) {
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         App.installTranslator(&Translator);
     }
+    static TMissingQtFrench MissingFrench;
+    App.installTranslator(&MissingFrench);
 }
 
 void SetNFileStartFolder(const QString& Folder) {

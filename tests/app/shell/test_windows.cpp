@@ -217,6 +217,12 @@ TEST(FrenchQtTest, DialogsTakeTheFrenchTranslationAndLocale) {
     EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "%1 bytes"),
               QStringLiteral("%1 octets"));
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimer"));
+    // The two texts of the printer properties window that Qt's catalogue
+    // leaves in English.
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesDialog", "Printer Properties"),
+              QString::fromUtf8("Propriétés de l'imprimante"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"),
+              QString::fromUtf8("Avancé"));
 
     QFileDialog Dialog;
     ConfigureNFileDialog(Dialog, QStringLiteral("Enregistrement de N"), 21000);
