@@ -5,6 +5,7 @@
 // (Code = operation family, Kind = kind of failure). Texts are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -139,6 +140,9 @@ bool NumStrongTest(const TNumber* N, uint16_t Base);            // 45-k
 
 // ---------------------------------------------------------------------------
 // Decimal text
+
+// The longest text that NumFromStr takes, in characters, blanks included.
+constexpr size_t AmvMaxTextLength = 65520;
 
 void NumFromStr(const std::string& S, PNumber X);             // 50-1, 50-5
 void NumToStr(const TNumber* X, uint8_t Mode, std::string& S);  // modes 0, 3, 9; 34-4

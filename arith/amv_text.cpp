@@ -12,7 +12,6 @@ using namespace amv_detail;
 namespace {
 
 constexpr uint32_t GroupBase = 1000000000u;
-constexpr size_t MaxTextLength = 65520;
 constexpr size_t MaxDigits = 193;
 
 // DecBuf := Work0 in base 10^9; Work0 is left zero.
@@ -79,7 +78,7 @@ int DigitsOf(uint32_t Value) {
 }  // namespace
 
 void NumFromStr(const std::string& S, PNumber X) {
-    if (S.size() > MaxTextLength && CharacterCount(S) > MaxTextLength) {
+    if (S.size() > AmvMaxTextLength && CharacterCount(S) > AmvMaxTextLength) {
         AmvError(50, akOverflow);
     }
     std::string Digits;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "kvtutils.h"
@@ -30,6 +31,119 @@ bool Choose(const TChoice (&Choices)[Size], const std::string& Text, uint16_t& V
         }
     }
     return false;
+}
+
+// 0 asks for the automatic size; any other size is brought to 70..3400 as
+// in the sieve's window, however many digits it has.
+bool TakeBaseSize(const std::string& Value, TBatchOptions& Options) {
+    if (Value.empty() || Value.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const size_t First = Value.find_first_not_of('0');
+    const std::string Significant = First == std::string::npos ? "" : Value.substr(First);
+    if (Significant.empty()) {
+        Options.QSBaseSize = 0;
+    } else if (Significant.size() > 4) {
+        Options.QSBaseSize = 3400;
+    } else {
+        Options.QSBaseSize = QSSettleBaseSize(static_cast<uint16_t>(std::stoul(Significant)), 0);
+    }
+    return true;
+}
+
+// One option of the command line. An option with a ValueName takes a
+// value, after "=" or as the next argument; one without is a flag and
+// takes none. Adding an option is adding one entry to BatchOptionTable:
+// the parser and the help text both read the table.
+struct TBatchOption {
+    const char* Name;       // "--bound"
+    const char* Alias;      // a second, short name ("-h"), or nullptr
+    const char* ValueName;  // the value's name in the help text, or nullptr
+    // What a refused value lacks, after "l'option --bound " (options with a
+    // value only).
+    const char* Requirement;
+    const char* Help;  // lines separated by '\n'
+    // Takes the value (empty for a flag); false when the value is refused.
+    bool (*Take)(const std::string& Value, TBatchOptions& Options);
+};
+
+const TBatchOption BatchOptionTable[] = {
+    {"--rho", nullptr, nullptr, nullptr, "rho-méthode de Pollard (par défaut)",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Method = fmRho;
+         return true;
+     }},
+    {"--qs", nullptr, nullptr, nullptr, "crible quadratique",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Method = fmQS;
+         return true;
+     }},
+    {"--base-size", nullptr, "N", "demande un nombre entier positif ou nul",
+     "dimension de la base de factorisation du crible : 0 pour\n"
+     "l'évaluation automatique (par défaut), sinon ramenée\n"
+     "entre 70 et 3400",
+     TakeBaseSize},
+    {"--bound", nullptr, "L", "demande une limite parmi 1024, 2048, 4096 et 8192",
+     "limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
+     "ou 8192 (1024 par défaut)",
+     [](const std::string& Value, TBatchOptions& Options) {
+         return Choose(BoundChoices, Value, Options.RhoBoundIndex);
+     }},
+    {"--bases", nullptr, "B", "demande un nombre de bases parmi 5, 10, 20 et 50",
+     "nombre de bases du test de primalité : 5, 10, 20 ou 50\n"
+     "(20 par défaut)",
+     [](const std::string& Value, TBatchOptions& Options) {
+         return Choose(BaseChoices, Value, Options.Bases);
+     }},
+    {"--help", "-h", nullptr, nullptr, "affiche cette aide",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Help = true;
+         return true;
+     }},
+    {"--version", nullptr, nullptr, nullptr, "affiche le nom et la version du programme",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Version = true;
+         return true;
+     }},
+};
+
+const TBatchOption* FindOption(const std::string& Name) {
+    for (const TBatchOption& Option : BatchOptionTable) {
+        if (Name == Option.Name || (Option.Alias != nullptr && Name == Option.Alias)) {
+            return &Option;
+        }
+    }
+    return nullptr;
+}
+
+// Options begin with "--"; a short alias is known only as a whole argument.
+bool IsOption(const std::string& Arg) {
+    return Arg.compare(0, 2, "--") == 0 || FindOption(Arg) != nullptr;
+}
+
+// The help lines of one option: its names in a column of 13 characters,
+// the text beside them and under itself.
+void AppendOptionHelp(const TBatchOption& Option, std::string& Text) {
+    constexpr size_t NameColumn = 13;
+    const std::string Indent(2 + NameColumn + 2, ' ');
+    std::string Names = Option.Alias != nullptr ? std::string(Option.Alias) + ", " : "";
+    Names.append(Option.Name);
+    if (Option.ValueName != nullptr) {
+        Names.append(" ").append(Option.ValueName);
+    }
+    Text.append("  ").append(Names);
+    if (Names.size() <= NameColumn) {
+        Text.append(NameColumn + 2 - Names.size(), ' ');
+    } else {
+        Text.append("\n").append(Indent);
+    }
+    for (const char* Help = Option.Help; *Help != '\0'; ++Help) {
+        Text.push_back(*Help);
+        if (*Help == '\n') {
+            Text.append(Indent);
+        }
+    }
+    Text.append("\n");
 }
 
 // The run's host: a batch editor is never kept between two numbers, so
@@ -63,29 +177,56 @@ void PrintLines(const TMemoryEditor& Memo, std::ostream& Out) {
     Out.flush();
 }
 
+bool IsUtf8Continuation(char C) {
+    return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
+std::string BatchQuoted(const std::string& Text) {
+    constexpr size_t Longest = 64;
+    constexpr size_t Kept = 24;
+    if (Text.size() <= Longest) {
+        return "« " + Text + " »";
+    }
+    // Cut between characters, never inside one.
+    size_t Head = Kept;
+    while (Head > 0 && IsUtf8Continuation(Text[Head])) {
+        --Head;
+    }
+    size_t Tail = Text.size() - Kept;
+    while (Tail < Text.size() && IsUtf8Continuation(Text[Tail])) {
+        ++Tail;
+    }
+    size_t Characters = 0;
+    for (const char C : Text) {
+        Characters += IsUtf8Continuation(C) ? 0 : 1;
+    }
+    std::string Quoted = "« ";
+    Quoted.append(Text, 0, Head).append("…").append(Text, Tail, std::string::npos);
+    Quoted.append(" » (").append(std::to_string(Characters)).append(" caractères)");
+    return Quoted;
+}
+
 std::string BatchUsage() {
-    return "Usage : kvt-batch [options] [nombre ...]\n"
-           "Factorise chaque nombre (de 3 à 50 chiffres) et écrit le rapport de la\n"
-           "factorisation, tel que l'éditeur du programme le montrerait.\n"
-           "Sans nombre en argument, lit un nombre par ligne sur l'entrée standard.\n"
-           "\n"
-           "Options :\n"
-           "  --rho          rho-méthode de Pollard (par défaut)\n"
-           "  --qs           crible quadratique\n"
-           "  --base-size N  dimension de la base de factorisation du crible : 0 pour\n"
-           "                 l'évaluation automatique (par défaut), sinon ramenée\n"
-           "                 entre 70 et 3400\n"
-           "  --bound L      limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
-           "                 ou 8192 (1024 par défaut)\n"
-           "  --bases B      nombre de bases du test de primalité : 5, 10, 20 ou 50\n"
-           "                 (20 par défaut)\n"
-           "  --help         affiche cette aide\n"
-           "  --version      affiche le nom et la version du programme\n"
-           "\n"
-           "Code de sortie : 0 quand chaque nombre a été entièrement traité, 1 quand\n"
-           "une factorisation a échoué, 2 quand un argument n'a pas pu être utilisé.\n";
+    std::string Text =
+        "Usage : kvt-batch [options] [nombre ...]\n"
+        "Factorise chaque nombre (un entier au moins égal à 3, de 50 chiffres au plus)\n"
+        "et écrit le rapport de la factorisation, tel que l'éditeur du programme le\n"
+        "montrerait. Sans nombre en argument, lit un nombre par ligne sur l'entrée\n"
+        "standard.\n"
+        "\n"
+        "Options :\n";
+    for (const TBatchOption& Option : BatchOptionTable) {
+        AppendOptionHelp(Option, Text);
+    }
+    Text.append(
+        "  --             les arguments qui suivent sont des nombres, même ceux qui\n"
+        "                 commencent par un tiret\n"
+        "\n"
+        "Code de sortie : 0 quand chaque nombre a été entièrement traité, 1 quand\n"
+        "une factorisation a échoué, 2 quand un argument n'a pas pu être utilisé.\n");
+    return Text;
 }
 
 std::string BatchVersion() {
@@ -94,80 +235,45 @@ std::string BatchVersion() {
 
 bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Options,
                        std::string& Error) {
-    bool OnlyNumbers = false;
     for (size_t I = 0; I < Args.size(); ++I) {
-        std::string Arg = Args[I];
-        if (OnlyNumbers || Arg.size() < 2 || Arg.compare(0, 2, "--") != 0) {
-            if (Arg == "-h") {
-                Options.Help = true;
-            } else {
-                Options.Numbers.push_back(Arg);
-            }
+        const std::string& Arg = Args[I];
+        if (Arg == "--") {
+            Options.Numbers.insert(Options.Numbers.end(), Args.begin() + I + 1, Args.end());
+            break;
+        }
+        if (!IsOption(Arg)) {
+            Options.Numbers.push_back(Arg);
             continue;
         }
-        std::string Value;
-        bool HasValue = false;
         const size_t Equal = Arg.find('=');
+        const std::string Name = Arg.substr(0, Equal);
+        std::optional<std::string> Value;
         if (Equal != std::string::npos) {
             Value = Arg.substr(Equal + 1);
-            Arg = Arg.substr(0, Equal);
-            HasValue = true;
         }
-        const auto TakeValue = [&]() {
-            if (!HasValue && I + 1 < Args.size()) {
-                Value = Args[++I];
-                HasValue = true;
-            }
-            return HasValue;
-        };
         // " (reçu « value »)." after a refused option, or "." without a value.
-        const auto Received = [&]() {
-            return HasValue ? " (reçu « " + Value + " »)." : std::string(".");
+        const auto Received = [&Value]() {
+            return Value ? " (reçu " + BatchQuoted(*Value) + ")." : std::string(".");
         };
 
-        if (Arg == "--") {
-            OnlyNumbers = true;
-        } else if (Arg == "--help") {
-            Options.Help = true;
-        } else if (Arg == "--version") {
-            Options.Version = true;
-        } else if (Arg == "--rho") {
-            Options.Method = fmRho;
-        } else if (Arg == "--qs") {
-            Options.Method = fmQS;
-        } else if (Arg == "--base-size") {
-            const bool Digits = TakeValue() && !Value.empty() &&
-                                Value.find_first_not_of("0123456789") == std::string::npos;
-            if (!Digits) {
-                Error = "l'option --base-size demande un nombre entier positif ou nul" + Received();
+        const TBatchOption* Option = FindOption(Name);
+        if (Option == nullptr) {
+            Error = "option inconnue " + BatchQuoted(Arg) + ".";
+            return false;
+        }
+        if (Option->ValueName == nullptr) {
+            if (Value) {
+                Error = "l'option " + Name + " ne prend pas de valeur" + Received();
                 return false;
             }
-            // 0 asks for the automatic size; any other size is brought to
-            // 70..3400 as in the sieve's window.
-            const size_t First = Value.find_first_not_of('0');
-            const std::string Significant = First == std::string::npos ? "" : Value.substr(First);
-            if (Significant.empty()) {
-                Options.QSBaseSize = 0;
-            } else if (Significant.size() > 4) {
-                Options.QSBaseSize = 3400;
-            } else {
-                Options.QSBaseSize =
-                    QSSettleBaseSize(static_cast<uint16_t>(std::stoul(Significant)), 0);
-            }
-        } else if (Arg == "--bound") {
-            if (!TakeValue() || !Choose(BoundChoices, Value, Options.RhoBoundIndex)) {
-                Error = "l'option --bound demande une limite parmi 1024, 2048, 4096 et 8192" +
-                        Received();
-                return false;
-            }
-        } else if (Arg == "--bases") {
-            if (!TakeValue() || !Choose(BaseChoices, Value, Options.Bases)) {
-                Error = "l'option --bases demande un nombre de bases parmi 5, 10, 20 et 50" +
-                        Received();
-                return false;
-            }
-        } else {
-            Error = "option inconnue « " + Args[I] + " ».";
+            Option->Take("", Options);
+            continue;
+        }
+        if (!Value && I + 1 < Args.size()) {
+            Value = Args[++I];
+        }
+        if (!Value || !Option->Take(*Value, Options)) {
+            Error = "l'option " + Name + " " + Option->Requirement + Received();
             return false;
         }
     }
@@ -175,25 +281,35 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
 }
 
 std::string CheckBatchNumber(const std::string& Text) {
-    std::string Digits;
-    for (char C : Text) {
+    const char* const NotANumber = "ce n'est pas un nombre entier écrit en chiffres décimaux";
+    bool AnyDigit = false;
+    size_t Significant = 0;
+    char Leading = '0';
+    for (const char C : Text) {
         if (C == ' ') {
             continue;
         }
         if (C < '0' || C > '9') {
-            return "ce n'est pas un nombre entier écrit en chiffres décimaux";
+            return NotANumber;
         }
-        Digits += C;
+        AnyDigit = true;
+        if (Significant > 0 || C != '0') {
+            Leading = Significant == 0 ? C : Leading;
+            ++Significant;
+        }
     }
-    if (Digits.empty()) {
-        return "ce n'est pas un nombre entier écrit en chiffres décimaux";
+    if (!AnyDigit) {
+        return NotANumber;
     }
-    const size_t First = Digits.find_first_not_of('0');
-    Digits = First == std::string::npos ? "0" : Digits.substr(First);
-    if (Digits.size() > MaxDigits) {
+    if (Significant > MaxDigits) {
         return "le nombre a plus de 50 chiffres";
     }
-    if (Digits.size() == 1 && Digits[0] < '3') {
+    // Digits and blanks only: the text has as many characters as bytes.
+    if (Text.size() > AmvMaxTextLength) {
+        return "le nombre est écrit sur plus de " + std::to_string(AmvMaxTextLength) +
+               " caractères";
+    }
+    if (Significant == 0 || (Significant == 1 && Leading < '3')) {
         return "le nombre est inférieur à 3";
     }
     return "";
@@ -256,14 +372,14 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
     for (const std::string& Text : Numbers) {
         const std::string Reason = CheckBatchNumber(Text);
         if (!Reason.empty()) {
-            Err << "kvt-batch : « " << Text << " » ignoré : " << Reason << ".\n";
+            Err << "kvt-batch : " << BatchQuoted(Text) << " ignoré : " << Reason << ".\n";
             BadArgument = true;
             continue;
         }
-        NumFromStr(Text, N);
         TMemoryEditor Memo;
         TBatchHost Host(Memo);
         try {
+            NumFromStr(Text, N);
             if (RunFactorization(Options.Method, RunNumbers, Memo, *Engine, Host) !=
                 TRunOutcome::Complete) {
                 Failed = true;
@@ -271,7 +387,7 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
             PrintLines(Memo, Out);
         } catch (const std::exception& E) {
             PrintLines(Memo, Out);
-            Err << "kvt-batch : « " << Text << " » : " << E.what() << '\n';
+            Err << "kvt-batch : " << BatchQuoted(Text) << " : " << E.what() << '\n';
             Failed = true;
         }
     }

@@ -27,13 +27,15 @@ struct TBatchOptions {
 };
 
 // Reads the options; a bad option or option value is reported in French in
-// Error and gives false.
+// Error and gives false. Options and numbers may come in any order; after
+// "--" every argument is a number.
 bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Options,
                        std::string& Error);
 
 // Checks one number as given (blanks allowed between digits): decimal
-// digits only, at most 50 significant digits, at least 3. Returns an empty
-// text when it is valid, else the French reason.
+// digits only, at most 50 significant digits, at least 3, and a text that
+// NumFromStr takes. Returns an empty text when it is valid, else the
+// French reason.
 std::string CheckBatchNumber(const std::string& Text);
 
 // The engine that a run of the options uses, started at once.
@@ -49,3 +51,7 @@ std::string BatchUsage();
 
 // The line of --version: the program's name and version.
 std::string BatchVersion();
+
+// Text in French quotation marks for a message, « like this »; a text of
+// more than 64 bytes shows only its two ends and its length.
+std::string BatchQuoted(const std::string& Text);

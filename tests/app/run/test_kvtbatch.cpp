@@ -105,20 +105,89 @@ TEST(BatchTest, FiftyDigitsWithLeadingZerosAndBlanksAreAccepted) {
     EXPECT_EQ(CheckBatchNumber("00" + std::string(50, '9')), "");
     EXPECT_EQ(CheckBatchNumber("1 000 000 007"), "");
     EXPECT_EQ(CheckBatchNumber("3"), "");
+    EXPECT_EQ(CheckBatchNumber(std::string(AmvMaxTextLength - 2, '0') + "15"), "");
+}
+
+// A text longer than the decimal parser takes, though its value is small:
+// refused with its reason, and the numbers after it are still factored,
+// whether they come as arguments or on standard input.
+TEST(BatchTest, ATextLongerThanTheParserTakesIsRefusedAndTheRunGoesOn) {
+    const std::string Long = std::string(AmvMaxTextLength + 1 - 2, '0') + "15";
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + a string.
+    std::string Blanks = "1";
+    Blanks.append(AmvMaxTextLength - 1, ' ').append("5");
+    for (const std::string& Text : {Long, Blanks}) {
+        const TBatchResult FromArgs = Batch({"3", Text, Example});
+        const TBatchResult FromInput = Batch({}, "3\n" + Text + "\n" + Example + "\n");
+        for (const TBatchResult& R : {FromArgs, FromInput}) {
+            EXPECT_EQ(R.Code, BatchBadArgument);
+            EXPECT_NE(R.Err.find("ignoré : le nombre est écrit sur plus de 65520 caractères."),
+                      std::string::npos)
+                << R.Err.substr(0, 200);
+            EXPECT_EQ(CountOf(R.Out, " FACTORISATION (Rho-méthode de Pollard)"), 2);
+            EXPECT_NE(R.Out.find(" P = 1 000 000 007"), std::string::npos);
+        }
+    }
+}
+
+TEST(BatchTest, LongTextsAreQuotedByTheirEnds) {
+    EXPECT_EQ(BatchQuoted("abc"), "« abc »");
+    EXPECT_EQ(BatchQuoted(std::string(64, 'x')), "« " + std::string(64, 'x') + " »");
+    const std::string Long = std::string(100, '0') + "15";
+    EXPECT_EQ(BatchQuoted(Long),
+              "« " + std::string(24, '0') + "…" + std::string(22, '0') + "15 » (102 caractères)");
+    // Cut between characters: a two-byte "é" across a cut is left out.
+    EXPECT_EQ(BatchQuoted(std::string(23, 'a') + "é" + std::string(70, 'b')),
+              "« " + std::string(23, 'a') + "…" + std::string(24, 'b') + " » (94 caractères)");
+    EXPECT_EQ(BatchQuoted(std::string(70, 'a') + "é" + std::string(23, 'b')),
+              "« " + std::string(24, 'a') + "…" + std::string(23, 'b') + " » (94 caractères)");
 }
 
 TEST(BatchTest, BadOptionsStopBeforeAnyNumber) {
-    const std::vector<std::vector<std::string>> Cases = {
-        {"--bound", "1000", Example}, {"--bound"}, {"--bases=7", Example}, {"--bases", "abc"},
-        {"--frobnicate", Example},
+    struct TCase {
+        std::vector<std::string> Args;
+        const char* Message;
     };
-    for (const auto& Args : Cases) {
-        const TBatchResult R = Batch(Args);
-        EXPECT_EQ(R.Code, BatchBadArgument) << Args[0];
-        EXPECT_EQ(R.Out, "") << Args[0];
-        EXPECT_NE(R.Err.find("kvt-batch : "), std::string::npos) << Args[0];
-        EXPECT_NE(R.Err.find(Args[0].substr(0, Args[0].find('='))), std::string::npos) << R.Err;
+    const TCase Cases[] = {
+        {{"--bound", "1000", Example}, "l'option --bound demande une limite"},
+        {{"--bound"}, "l'option --bound demande une limite parmi 1024, 2048, 4096 et 8192."},
+        {{"--bases=7", Example}, "l'option --bases demande un nombre de bases"},
+        {{"--bases", "abc"}, "(reçu « abc »)."},
+        {{"--bases="}, "(reçu «  »)."},
+        {{"--base-size=-1"}, "l'option --base-size demande un nombre entier positif ou nul"},
+        {{"--frobnicate", Example}, "option inconnue « --frobnicate »."},
+        {{"--=qs", Example}, "option inconnue « --=qs »."},
+        {{"---", Example}, "option inconnue « --- »."},
+        {{"--qs=1", Example}, "l'option --qs ne prend pas de valeur (reçu « 1 »)."},
+        {{"--rho=", Example}, "l'option --rho ne prend pas de valeur (reçu «  »)."},
+        {{"--help=no"}, "l'option --help ne prend pas de valeur (reçu « no »)."},
+        {{Example, "--qs", "--help=", "--bound=2048"}, "l'option --help ne prend pas de valeur"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Args[0]);
+        const TBatchResult R = Batch(Case.Args);
+        EXPECT_EQ(R.Code, BatchBadArgument);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err.rfind("kvt-batch : ", 0), 0u) << R.Err;
+        EXPECT_NE(R.Err.find(Case.Message), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("Essayez « kvt-batch --help »."), std::string::npos) << R.Err;
     }
+}
+
+TEST(BatchTest, AfterTwoDashesEveryArgumentIsANumber) {
+    TBatchOptions Options;
+    std::string Error;
+    ASSERT_TRUE(ParseBatchOptions({"--qs", "--", "-h", "--help", "--bound", "--"}, Options, Error));
+    EXPECT_FALSE(Options.Help);
+    EXPECT_EQ(Options.Method, fmQS);
+    EXPECT_EQ(Options.RhoBoundIndex, 1);
+    EXPECT_EQ(Options.Numbers, (std::vector<std::string>{"-h", "--help", "--bound", "--"}));
+
+    const TBatchResult R = Batch({"--", "-h", Example});
+    EXPECT_EQ(R.Code, BatchBadArgument);
+    EXPECT_NE(R.Err.find("« -h » ignoré : ce n'est pas un nombre"), std::string::npos) << R.Err;
+    EXPECT_EQ(CountOf(R.Out, " FACTORISATION (Rho-méthode de Pollard)"), 1);
+    EXPECT_EQ(R.Out.find("Usage"), std::string::npos);
 }
 
 TEST(BatchTest, OptionsAreRead) {
@@ -148,11 +217,29 @@ TEST(BatchTest, FailedEngineGivesExitCodeOne) {
 }
 
 TEST(BatchTest, HelpIsFrench) {
-    const TBatchResult R = Batch({"--help", "abc"});
+    for (const char* Help : {"--help", "-h"}) {
+        SCOPED_TRACE(Help);
+        const TBatchResult R = Batch({Help, "abc"});
+        EXPECT_EQ(R.Code, BatchComplete);
+        EXPECT_EQ(R.Out.rfind("Usage : kvt-batch [options] [nombre ...]\n", 0), 0u);
+        EXPECT_NE(R.Out.find("  --bound L      limite supérieure de la rho-méthode : 1024, 2048, "
+                             "4096\n                 ou 8192 (1024 par défaut)\n"),
+                  std::string::npos)
+            << R.Out;
+        EXPECT_NE(R.Out.find("  -h, --help     affiche cette aide\n"), std::string::npos);
+        EXPECT_EQ(R.Err, "");
+    }
+}
+
+// The help says which numbers are taken; the smallest of them, with fewer
+// than three digits, is factored.
+TEST(BatchTest, HelpTellsTheRangeThatIsTaken) {
+    const std::string Usage = BatchUsage();
+    EXPECT_NE(Usage.find("un entier au moins égal à 3, de 50 chiffres au plus"), std::string::npos);
+    const TBatchResult R = Batch({"3", "12"});
     EXPECT_EQ(R.Code, BatchComplete);
-    EXPECT_NE(R.Out.find("Usage : kvt-batch"), std::string::npos);
-    EXPECT_NE(R.Out.find("--bound"), std::string::npos);
-    EXPECT_EQ(R.Err, "");
+    EXPECT_NE(R.Out.find(" N = 3\n 1 chiffre - Premier\n"), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find(" N = 12\n 2 chiffres - Composé\n"), std::string::npos) << R.Out;
 }
 
 TEST(BatchTest, VersionNamesTheProgramAndStopsBeforeAnyNumber) {
@@ -197,6 +284,12 @@ TEST(BatchProgramTest, ReportsAndExitCodes) {
     EXPECT_NE(Bad.Out.find(" N = 10 000 000 019"), std::string::npos);
 
     EXPECT_EQ(RunProgram("--bound 2048 " + Hard).Code, 1);
+
+    const TBatchResult Long =
+        RunProgram(std::string(AmvMaxTextLength, '0').insert(0, "3 ") + "15 10000000019");
+    EXPECT_EQ(Long.Code, 2);
+    EXPECT_NE(Long.Err.find("plus de 65520 caractères"), std::string::npos);
+    EXPECT_NE(Long.Out.find(" N = 10 000 000 019"), std::string::npos);
 }
 
 }  // namespace
