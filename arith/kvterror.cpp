@@ -42,6 +42,16 @@ std::string EInOutError::ReasonFor(int ErrorCode) {
             return "fichier trop volumineux";
         case EIO:
             return "erreur matérielle de lecture ou d'écriture";
+        case ENXIO:
+            return "aucun programme ne lit ce tube, ou le périphérique est absent";
+        case EPIPE:
+            return "le programme qui lisait ce tube l'a fermé";
+        case EAGAIN:
+            return "le tube ou le périphérique n'accepte rien pour l'instant";
+        case ETXTBSY:
+            return "fichier en cours d'utilisation";
+        case ELOOP:
+            return "trop de liens symboliques";
         default: {
             std::string text = "erreur système ";
             text.append(std::to_string(ErrorCode));

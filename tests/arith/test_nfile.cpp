@@ -1,8 +1,10 @@
 // The N file: exact bytes, round trips, damaged files and file-system
 // errors, all in a fresh folder of their own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,14 +307,161 @@ TEST_F(NFileTest, RefusedAccessKeepsTheExistingFile) {
     TNumberHolder X;
     ExpectInOutError([&] { NumLoadFromFile(X, PathOf("kept.Amv")); }, PathOf("kept.Amv"),
                      "accès refusé");
-    chmod(PathOf("kept.Amv").c_str(), 0644);
 
-    chmod(FFolder.c_str(), 0555);
+    // A file that this user may not write is not replaced, even in a
+    // folder that would take a new file.
+    chmod(PathOf("kept.Amv").c_str(), 0444);
     const TNumber New = NumberOf({6, 7});
     ExpectInOutError([&] { NumSaveToFile(&New, PathOf("kept.Amv")); }, PathOf("kept.Amv"),
                      "accès refusé");
-    chmod(FFolder.c_str(), 0755);
     EXPECT_EQ(ReadBytes("kept.Amv"), Before);
+
+    // No new file in a folder that refuses it.
+    chmod(FFolder.c_str(), 0555);
+    ExpectInOutError([&] { NumSaveToFile(&New, PathOf("new.Amv")); }, PathOf("new.Amv"),
+                     "accès refusé");
+    chmod(FFolder.c_str(), 0755);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"kept.Amv"});
+}
+
+// ---------------------------------------------------------------------------
+// Saving over what is not a plain file of its own
+
+ino_t InodeOf(const fs::path& Path) {
+    struct stat Info {};
+    return stat(Path.c_str(), &Info) == 0 ? Info.st_ino : 0;
+}
+
+TEST_F(NFileTest, SavingThroughAHardLinkChangesTheFileOfBothNames) {
+    const TNumber Old = NumberOf({1, 2, 3});
+    NumSaveToFile(&Old, PathOf("first.Amv"));
+    fs::create_hard_link(FFolder / "first.Amv", FFolder / "second.Amv");
+    const ino_t Inode = InodeOf(FFolder / "first.Amv");
+
+    const TNumber New = NumberOf({9});
+    NumSaveToFile(&New, PathOf("second.Amv"));
+
+    for (const char* Name : {"first.Amv", "second.Amv"}) {
+        SCOPED_TRACE(Name);
+        TNumberHolder X;
+        NumLoadFromFile(X, PathOf(Name));
+        EXPECT_EQ(LimbsOf(X), std::vector<uint32_t>{9});
+        EXPECT_EQ(ReadBytes(Name).size(), 16u);
+        EXPECT_EQ(InodeOf(FFolder / Name), Inode);
+    }
+    EXPECT_EQ(fs::hard_link_count(FFolder / "first.Amv"), 2u);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"first.Amv", "second.Amv"}));
+}
+
+// A FIFO stays a FIFO: its reader gets the file's bytes, and without a
+// reader the save fails at once instead of waiting for one.
+TEST_F(NFileTest, SavingToAFifoWritesIntoItOrFailsAtOnce) {
+    const std::string Fifo = PathOf("pipe.Amv");
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
+    const TNumber X = NumberOf({0xEB1F0AD2, 0xAB54A98C});
+
+    ExpectInOutError([&] { NumSaveToFile(&X, Fifo); }, Fifo, "aucun programme ne lit ce tube");
+
+    const int Reader = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    NumSaveToFile(&X, Fifo);
+    uint8_t Buffer[64];
+    const ssize_t Got = read(Reader, Buffer, sizeof Buffer);
+    close(Reader);
+    ASSERT_EQ(Got, 20);
+    EXPECT_EQ(Bytes(Buffer, Buffer + Got), Concat({Sig, {2, 0, 0, 0}, TwoLimbs, TwoLimbsSum}));
+
+    struct stat Info {};
+    ASSERT_EQ(lstat(Fifo.c_str(), &Info), 0);
+    EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"pipe.Amv"});
+}
+
+// A FIFO that is full: the save fails at once with its reason instead of
+// waiting for the reader.
+TEST_F(NFileTest, AFullFifoGivesAnErrorAtOnce) {
+    const std::string Fifo = PathOf("pipe.Amv");
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
+    const int Reader = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Reader, 0);
+    // Fill the pipe so that the save's write cannot go through at once.
+    const int Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(Writer, 0);
+    const std::vector<char> Chunk(4096, 'x');
+    while (write(Writer, Chunk.data(), Chunk.size()) > 0) {
+    }
+    const TNumber X = NumberOf({7});
+    ExpectInOutError([&] { NumSaveToFile(&X, Fifo); }, Fifo, "n'accepte rien pour l'instant");
+    close(Writer);
+    close(Reader);
+}
+
+// A device is written, never replaced by a file: the full device refuses
+// the bytes and says so.
+TEST_F(NFileTest, SavingToADeviceWritesIntoIt) {
+    // As the superuser a fault here would replace the system's own
+    // device, so the test makes one of its own.
+    std::string Device = "/dev/full";
+    if (geteuid() == 0) {
+        Device = PathOf("full");
+        if (mknod(Device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+            GTEST_SKIP() << "no device node can be made here";
+        }
+        const int Probe = open(Device.c_str(), O_WRONLY);
+        if (Probe < 0) {
+            GTEST_SKIP() << "devices cannot be opened in " << FFolder;
+        }
+        close(Probe);
+    }
+    const TNumber X = NumberOf({7});
+    ExpectInOutError([&] { NumSaveToFile(&X, Device); }, Device, "disque plein");
+    struct stat Info {};
+    ASSERT_EQ(lstat(Device.c_str(), &Info), 0);
+    EXPECT_TRUE(S_ISCHR(Info.st_mode));
+}
+
+TEST_F(NFileTest, AWritableFileInAFolderThatTakesNoNewFileIsSavedInPlace) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "access rights do not bind the superuser";
+    }
+    const TNumber Old = NumberOf({1, 2, 3, 4, 5});
+    NumSaveToFile(&Old, PathOf("n.Amv"));
+    const ino_t Inode = InodeOf(FFolder / "n.Amv");
+    chmod(FFolder.c_str(), 0555);
+
+    const TNumber New = NumberOf({6, 7});
+    NumSaveToFile(&New, PathOf("n.Amv"));
+    chmod(FFolder.c_str(), 0755);
+
+    TNumberHolder X;
+    NumLoadFromFile(X, PathOf("n.Amv"));
+    EXPECT_EQ(LimbsOf(X), (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(ReadBytes("n.Amv").size(), 20u);
+    EXPECT_EQ(InodeOf(FFolder / "n.Amv"), Inode);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"n.Amv"});
+}
+
+TEST_F(NFileTest, TheReplacedFileKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    }
+    const TNumber Old = NumberOf({5});
+    NumSaveToFile(&Old, PathOf("n.Amv"));
+    ASSERT_EQ(chown(PathOf("n.Amv").c_str(), 65534, 65534), 0);
+    chmod(PathOf("n.Amv").c_str(), 0640);
+
+    const TNumber New = NumberOf({6, 7});
+    NumSaveToFile(&New, PathOf("n.Amv"));
+
+    struct stat Info {};
+    ASSERT_EQ(stat(PathOf("n.Amv").c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_uid, 65534u);
+    EXPECT_EQ(Info.st_gid, 65534u);
+    EXPECT_EQ(Info.st_mode & 07777, 0640u);
+    TNumberHolder X;
+    NumLoadFromFile(X, PathOf("n.Amv"));
+    EXPECT_EQ(LimbsOf(X), (std::vector<uint32_t>{6, 7}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"n.Amv"});
 }
 
 TEST_F(NFileTest, AWriteFailingHalfWayKeepsTheExistingFile) {
