@@ -220,13 +220,45 @@ TEST_F(RandomTest, SeedSourcesReadTheMachine) {
     EXPECT_EQ(Unset.Pointer.Y, 0);
 }
 
-TEST_F(RandomTest, TwoSeedingsInARowDiffer) {
-    const uint32_t Counter = amv_detail::RandCallCounter;
-    RandSeedFromSystem();
-    const TRandState First = RandGetState();
-    RandSeedFromSystem();
+// The first two words of a seeding hold only the pointer, the date and the
+// call counter, which the test controls or reads: each seeding starts again
+// from the start constants, whatever the state was, and two seedings in a
+// row differ by the counter's step.
+TEST_F(RandomTest, SeedingStartsFromTheStartConstantsAndCountsItsCalls) {
+    AmvSetPointerPositionSource([] { return TPointerPosition{5, 9}; });
+    const auto Date = [] {
+        const std::time_t Now = std::time(nullptr);
+        std::tm Utc{};
+        gmtime_r(&Now, &Utc);
+        return std::vector<uint32_t>{
+            uint32_t(Utc.tm_year + 1900) | (uint32_t(Utc.tm_mon + 1) << 16),
+            uint32_t(Utc.tm_wday) | (uint32_t(Utc.tm_mday) << 16)};
+    };
+    std::vector<uint32_t> Before;
+    std::vector<uint32_t> First;
+    std::vector<uint32_t> Second;
+    uint32_t Counter = 0;
+    // A change of day between the readings spoils one attempt, never two.
+    for (int Attempt = 0; Attempt < 2; ++Attempt) {
+        Before = Date();
+        Counter = amv_detail::RandCallCounter;
+        RandSetState({{1, 2, 3, 4}});
+        RandSeedFromSystem();
+        First = StateWords(RandGetState());
+        RandSetState({{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}});
+        RandSeedFromSystem();
+        Second = StateWords(RandGetState());
+        if (Date() == Before) {
+            break;
+        }
+    }
+    AmvSetPointerPositionSource(nullptr);
+
+    EXPECT_EQ(First[0], ((StartState.S[0] + 5) ^ Before[0]) + Counter + 1);
+    EXPECT_EQ(First[1], (StartState.S[1] + 9) ^ Before[1]);
+    EXPECT_EQ(Second[0], First[0] + 1);
+    EXPECT_EQ(Second[1], First[1]);
     EXPECT_EQ(amv_detail::RandCallCounter, Counter + 2);
-    EXPECT_NE(StateWords(RandGetState()), StateWords(First));
 }
 
 // ---------------------------------------------------------------------------

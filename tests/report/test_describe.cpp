@@ -135,11 +135,21 @@ TEST_F(DescribeNumberTest, PointerRestoredWhenAnErrorPassesThrough) {
     EXPECT_EQ(hooks.Restored, 1);
 }
 
-TEST(CursorHooks, WithoutHooksNothingHappens) {
+// Hooks once removed are never called again, and a description without
+// hooks still writes its lines.
+TEST_F(DescribeNumberTest, RemovedHooksAreNotCalled) {
+    int Calls = 0;
+    SetCursorHooks([&Calls] { ++Calls; }, [&Calls] { ++Calls; });
     SetCursorHooks(nullptr, nullptr);
-    ShowHourglass();
-    RestoreCursor();
-    THourglass scope;
+    TNumberHolder X;
+    SetFromDecimal(X, Prime50);
+    TMemoryEditor memo;
+
+    EXPECT_TRUE(DescribeNumber(X, "N =", memo));
+    { const THourglass Scope; }
+
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(memo.Lines.size(), 2u);
 }
 
 struct TSmallPrimeCase {
