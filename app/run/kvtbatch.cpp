@@ -181,13 +181,35 @@ bool IsUtf8Continuation(char C) {
     return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
 }
 
+// Control characters shown as escapes, so that a message stays on its line
+// and cannot drive the terminal.
+std::string Visible(const std::string& Text) {
+    std::string Shown;
+    for (const char C : Text) {
+        const auto Byte = static_cast<unsigned char>(C);
+        if (Byte >= 0x20 && Byte != 0x7F) {
+            Shown.push_back(C);
+        } else if (C == '\t') {
+            Shown.append("\\t");
+        } else if (C == '\n') {
+            Shown.append("\\n");
+        } else if (C == '\r') {
+            Shown.append("\\r");
+        } else {
+            const char* Hex = "0123456789ABCDEF";
+            Shown.append("\\x").append(1, Hex[Byte >> 4]).append(1, Hex[Byte & 15]);
+        }
+    }
+    return Shown;
+}
+
 }  // namespace
 
 std::string BatchQuoted(const std::string& Text) {
     constexpr size_t Longest = 64;
     constexpr size_t Kept = 24;
     if (Text.size() <= Longest) {
-        return "« " + Text + " »";
+        return "« " + Visible(Text) + " »";
     }
     // Cut between characters, never inside one.
     size_t Head = Kept;
@@ -203,7 +225,7 @@ std::string BatchQuoted(const std::string& Text) {
         Characters += IsUtf8Continuation(C) ? 0 : 1;
     }
     std::string Quoted = "« ";
-    Quoted.append(Text, 0, Head).append("…").append(Text, Tail, std::string::npos);
+    Quoted.append(Visible(Text.substr(0, Head))).append("…").append(Visible(Text.substr(Tail)));
     Quoted.append(" » (").append(std::to_string(Characters)).append(" caractères)");
     return Quoted;
 }

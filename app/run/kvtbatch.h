@@ -52,6 +52,7 @@ std::string BatchUsage();
 // The line of --version: the program's name and version.
 std::string BatchVersion();
 
-// Text in French quotation marks for a message, « like this »; a text of
-// more than 64 bytes shows only its two ends and its length.
+// Text in French quotation marks for a message, « like this », its control
+// characters as escapes (\t, \n, \r, \x1B); a text of more than 64 bytes
+// shows only its two ends and its length.
 std::string BatchQuoted(const std::string& Text);

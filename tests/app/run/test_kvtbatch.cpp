@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -132,6 +133,7 @@ TEST(BatchTest, ATextLongerThanTheParserTakesIsRefusedAndTheRunGoesOn) {
 
 TEST(BatchTest, LongTextsAreQuotedByTheirEnds) {
     EXPECT_EQ(BatchQuoted("abc"), "« abc »");
+    EXPECT_EQ(BatchQuoted("1\n2\t3\r\x1B[2J\x7F"), "« 1\\n2\\t3\\r\\x1B[2J\\x7F »");
     EXPECT_EQ(BatchQuoted(std::string(64, 'x')), "« " + std::string(64, 'x') + " »");
     const std::string Long = std::string(100, '0') + "15";
     EXPECT_EQ(BatchQuoted(Long),
@@ -252,7 +254,12 @@ TEST(BatchTest, VersionNamesTheProgramAndStopsBeforeAnyNumber) {
 
 // The program itself, through the shell.
 TBatchResult RunProgram(const std::string& Arguments) {
-    const std::string ErrFile = ::testing::TempDir() + "kvt-batch-stderr.txt";
+    // A file of this run's own: other users and other runs of the suite
+    // share the temporary folder.
+    std::string ErrFile = ::testing::TempDir() + "kvt-batch-stderr-XXXXXX";
+    const int ErrFd = mkstemp(ErrFile.data());
+    EXPECT_GE(ErrFd, 0) << ErrFile;
+    close(ErrFd);
     const std::string Command =
         std::string("'") + KVT_BATCH_PATH + "' " + Arguments + " 2>'" + ErrFile + "' </dev/null";
     FILE* Pipe = popen(Command.c_str(), "r");
@@ -270,6 +277,7 @@ TBatchResult RunProgram(const std::string& Arguments) {
         }
         fclose(File);
     }
+    unlink(ErrFile.c_str());
     return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out, Err};
 }
 
