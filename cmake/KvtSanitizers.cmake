@@ -1,0 +1,17 @@
+# KVT_SANITIZE: every target of the build is compiled and linked with
+# AddressSanitizer (with its leak checker) and UndefinedBehaviorSanitizer.
+# Any finding ends the program that makes it, so that the test showing it
+# fails. ./test.sh --sanitize builds this way in build-sanitize/.
+option(KVT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+# The build type of the sanitized builds: optimised enough for the sieve's
+# tests, with the line tables that the reports need, and much quicker to
+# build than -O2 -g.
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1" CACHE STRING "Flags of the Sanitize build type")
+
+if(KVT_SANITIZE)
+    set(KVT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_compile_options(${KVT_SANITIZER_FLAGS})
+    add_link_options(${KVT_SANITIZER_FLAGS})
+endif()
