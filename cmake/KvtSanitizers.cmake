@@ -9,9 +9,18 @@ option(KVT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 # build than -O2 -g.
 set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1" CACHE STRING "Flags of the Sanitize build type")
 
-if(KVT_SANITIZE)
+if(KVT_SANITIZE OR KVT_BUILD_FUZZ)
     set(KVT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_compile_options(${KVT_SANITIZER_FLAGS})
     add_link_options(${KVT_SANITIZER_FLAGS})
+endif()
+
+# KVT_BUILD_FUZZ: the code under test also carries libFuzzer's coverage
+# instrumentation; the fuzz targets of fuzz/ add libFuzzer's own main.
+if(KVT_BUILD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "The fuzz targets need Clang: configure with -DCMAKE_CXX_COMPILER=clang++.")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
