@@ -639,7 +639,9 @@ TEST_F(QSFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
     SetHelpFile(KVT_HELP_DOCUMENT);
     std::vector<TState> Asked;
     const auto AskHelp = [&](TState State) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        // To the window's own focus: the first poll may come before the
+        // window is active, when the application's focus is still nowhere.
+        QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
         THelpWindow* Help = CurrentHelpWindow();
         if (Help != nullptr && Help->isVisible() && Help->isEnabled() &&
             Help->CurrentTopicId() == HelpTopicId(31000)) {
