@@ -46,8 +46,10 @@ for size in 16 22 24 32 48 64 128 256; do
     [[ -f "$USR/share/icons/hicolor/${size}x${size}/apps/$APP_ID.png" ]] ||
         fail "l'icône de $size pixels n'est pas installée"
 done
-# Nothing installed refers to the build folder.
-if grep -rlF "$(realpath "$BUILD_DIR")" "$USR"; then
+# Nothing installed refers to the build folder; a sanitized build is the
+# exception, its instrumentation names the sources generated there.
+sanitized="$(sed -n 's/^KVT_SANITIZE:BOOL=//p' "$BUILD_DIR/CMakeCache.txt")"
+if [[ "$sanitized" != ON ]] && grep -rlF "$(realpath "$BUILD_DIR")" "$USR"; then
     fail "ces fichiers installés nomment le dossier de construction"
 fi
 
