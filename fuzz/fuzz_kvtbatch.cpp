@@ -17,6 +17,7 @@
 #include "amv.h"
 #include "fuzz_check.h"
 #include "kvtbatch.h"
+#include "text_util.h"
 
 namespace {
 
@@ -56,33 +57,15 @@ bool Acceptable(const std::string& Text) {
     return Digits.size() <= 50 && (Digits.size() > 1 || (Digits.size() == 1 && Digits[0] >= '3'));
 }
 
-std::vector<std::string> Lines(const std::string& Text) {
-    std::vector<std::string> Result;
-    std::istringstream In(Text);
-    std::string Line;
-    while (std::getline(In, Line)) {
-        Result.push_back(Line);
-    }
-    return Result;
-}
-
 std::vector<std::string> InputNumbers(const std::string& Input) {
     std::vector<std::string> Numbers;
-    for (const std::string& Line : Lines(Input)) {
+    for (const std::string& Line : SplitLines(Input)) {
         const size_t First = Line.find_first_not_of(" \t\r\n");
         if (First != std::string::npos) {
             Numbers.push_back(Line.substr(First, Line.find_last_not_of(" \t\r\n") - First + 1));
         }
     }
     return Numbers;
-}
-
-size_t CountOf(const std::string& Text, const std::string& Part) {
-    size_t Count = 0;
-    for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) {
-        ++Count;
-    }
-    return Count;
 }
 
 }  // namespace
@@ -155,17 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
     }
     const size_t Refused = Numbers.size() - Accepted;
-    FUZZ_CHECK(CountOf(Out, " FACTORISATION (") == Accepted, "one report for each number taken");
-    FUZZ_CHECK(Lines(Err).size() == Refused, "one message for each number refused");
+    FUZZ_CHECK(size_t(CountOf(Out, " FACTORISATION (")) == Accepted,
+               "one report for each number taken");
+    FUZZ_CHECK(SplitLines(Err).size() == Refused, "one message for each number refused");
     const bool Failed = CountOf(Out, " Echec (ou abandon) de la factorisation") > 0;
     const int Expected = Refused > 0 ? BatchBadArgument
                          : Failed    ? BatchEngineFailed
                                      : BatchComplete;
     FUZZ_CHECK(Code == Expected, "the exit code");
-    for (const std::string& Line : Lines(Out)) {
+    for (const std::string& Line : SplitLines(Out)) {
         FUZZ_CHECK(Line.empty() || Line[0] == ' ', "report lines begin with a blank");
     }
-    for (const std::string& Line : Lines(Err)) {
+    for (const std::string& Line : SplitLines(Err)) {
         FUZZ_CHECK(Line.rfind("kvt-batch : « ", 0) == 0, "messages name the program");
         bool Reasoned = false;
         for (const char* Reason : Reasons) {

@@ -11,6 +11,7 @@
 
 #include "kvtbatch.h"
 #include "rho/gmpnumbers.h"
+#include "text_util.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ TBatchResult Batch(const std::vector<std::string>& Args, const std::string& Inpu
     std::ostringstream Err;
     const int Code = RunBatch(Args, In, Out, Err);
     return {Code, Out.str(), Err.str()};
-}
-
-std::vector<std::string> SplitLines(const std::string& Text) {
-    std::vector<std::string> Lines;
-    std::istringstream In(Text);
-    std::string Line;
-    while (std::getline(In, Line)) {
-        Lines.push_back(Line);
-    }
-    return Lines;
-}
-
-int CountOf(const std::string& Text, const std::string& Part) {
-    int Count = 0;
-    for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + 1)) {
-        ++Count;
-    }
-    return Count;
 }
 
 const std::string Example = "1000000016000000063";
