@@ -17,11 +17,14 @@
 //   end state (ResultLabel when NumIsZero(P), beep, ShowEndButtons, wait OK);
 //   LastBaseSize := r.BaseSize; close, return.
 //
-// Everything runs on the caller's thread; the engine lets window messages
-// through only by calling the host (see each method for when).
+// The host is called on the caller's thread only, and the engine lets
+// window messages through only by calling it (see each method for when).
+// The sieve may sieve its blocks on worker threads; everything else, and
+// every figure of the run, is the same as with one thread.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "amv.h"
 #include "factorengine.h"
@@ -61,6 +64,20 @@ uint16_t QSSettleBaseSize(uint16_t FBaseSize, uint16_t Bits);
 uint16_t QSBlockPairs(uint16_t Bits);
 
 constexpr uint32_t QSBlockSize = 32766;  // positions per sieve block
+
+// ---------------------------------------------------------------------------
+// Threads of the sieve
+
+constexpr unsigned QSMaxThreads = 1024;
+
+// The machine's hardware concurrency (1 when unknown), at most QSMaxThreads.
+unsigned QSDefaultThreads();
+// A thread count written in decimal digits, 1 to QSMaxThreads; 0 for any
+// other text.
+unsigned QSParseThreads(const std::string& Text);
+// The count in the environment variable KVT_THREADS when it is one, else
+// QSDefaultThreads() (the window's choice).
+unsigned QSEnvironmentThreads();
 
 // ---------------------------------------------------------------------------
 // What the engine needs from its window
@@ -156,9 +173,11 @@ struct TQSRunResult {
 // factor, P = the factor the gcd gave and Q = Value div P, otherwise both
 // stay 0. Duration (milliseconds) gets the time of every phase that
 // completed added to it. Errors of the arithmetic and lack of memory pass
-// through after the engine's state has been freed.
+// through after the engine's state has been freed. Threads: how many threads
+// sieve the blocks (0 for QSDefaultThreads(), 1 for the calling thread
+// alone); the result is the same for every count.
 TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNumber P, PNumber Q,
-                   int32_t& Duration);
+                   int32_t& Duration, unsigned Threads = 0);
 
 // ---------------------------------------------------------------------------
 // Without a window
@@ -192,12 +211,15 @@ public:
 };
 
 // The engine as the factorisation run sees it without a window (kvt-batch):
-// started at once with the given size field (0 automatic).
+// started at once with the given size field (0 automatic) and thread count
+// (0 for the machine's).
 class TQSBatchEngine : public TFactorEngine {
 public:
-    explicit TQSBatchEngine(uint16_t BaseSize = 0) : FBaseSize(BaseSize) {}
+    explicit TQSBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0)
+        : FBaseSize(BaseSize), FThreads(Threads) {}
     void Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
 
     uint16_t FBaseSize;
+    unsigned FThreads;
     TQSRunResult LastResult;
 };

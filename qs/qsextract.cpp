@@ -1,8 +1,9 @@
 // The square-root step: for each dependency, X from the values of x and Y
 // from the square root of the product of the values of Q, then gcd(X - Y, kN)
-// with the multiplier taken out.
+// with the multiplier taken out. Each relation's |Q| values are split over
+// the base once, the first time a dependency uses it, and their exponents
+// kept for the later trials.
 #include <algorithm>
-#include <bit>
 
 #include "qsinternal.h"
 
@@ -10,30 +11,162 @@ namespace Kvtqs {
 
 namespace {
 
-// Adds the exponents of the base's primes in V to E and returns what is left.
-u128 DivideOut(u128 V, const TBaseDivisors& D, std::vector<uint32_t>& E) {
-    const unsigned z = Ctz128(V);
-    V >>= z;
-    E[1] += z;
-    for (unsigned t = 2; t <= FBCount && V != 1; ++t) {
-        while (D.Divides(V, t)) {
-            V *= D.Inv[t];
-            ++E[t];
-        }
-    }
-    return V;
-}
-
 // X := X * Y mod M.
 void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
     NumMul(X, Y);
     NumMod(X, M);
 }
 
+inline bool Marked(const uint32_t* History, int32_t Row) {
+    return ((History[(Row - 1) >> 5] >> ((Row - 1) & 31)) & 1u) != 0;
+}
+
+// The exponents of the base's primes in the |Q| values of each relation,
+// and what the division leaves of them.
+class TRowFactors {
+public:
+    explicit TRowFactors(const TQSState& S)
+        : FState(S),
+          FFirst(S.RowCount + 1, 0),
+          FCount(S.RowCount + 1, 0),
+          FDone(S.RowCount + 1, false),
+          FLeft(S.RowCount + 1, 1) {
+        InitQValues(S, FQ);
+        FDivisors.Build(S.FBPrimes, S.FBCount);
+    }
+
+    // Adds row j's exponents to E; returns the product of what is left of
+    // its |Q| values (1, or a large prime squared).
+    u128 AddTo(int32_t j, std::vector<uint32_t>& E) {
+        if (!FDone[j]) {
+            Split(j);
+        }
+        for (uint32_t k = FFirst[j]; k < FFirst[j] + FCount[j]; ++k) {
+            E[FPrimes[k]] += FExponents[k];
+        }
+        return FLeft[j];
+    }
+
+private:
+    // Rows are split in any order; each keeps its own run of the arrays.
+    void Split(int32_t j) {
+        const TRelationRow& Row = FState.Rows[j];
+        std::vector<uint32_t>& E = FScratch;
+        E.assign(FState.FBCount + 1u, 0);
+        FLeft[j] = DivideOut(FQ.AbsQ(Row.Pos), E);
+        if (Row.PartnerPos != 0) {
+            FLeft[j] *= DivideOut(FQ.AbsQ(Row.PartnerPos), E);
+        }
+        FFirst[j] = static_cast<uint32_t>(FPrimes.size());
+        for (unsigned t = 1; t <= FState.FBCount; ++t) {
+            if (E[t] != 0) {
+                FPrimes.push_back(static_cast<uint16_t>(t));
+                FExponents.push_back(E[t]);
+            }
+        }
+        FCount[j] = static_cast<uint32_t>(FPrimes.size()) - FFirst[j];
+        FDone[j] = true;
+    }
+
+    // Adds the exponents of the base's primes in V to E; returns what is left.
+    u128 DivideOut(u128 V, std::vector<uint32_t>& E) const {
+        const unsigned z = Ctz128(V);
+        V >>= z;
+        E[1] += z;
+        for (unsigned t = 2; t <= FState.FBCount && V != 1; ++t) {
+            while (FDivisors.Divides(V, t)) {
+                V *= FDivisors.Inv[t];
+                ++E[t];
+            }
+        }
+        return V;
+    }
+
+    const TQSState& FState;
+    TQValues FQ;
+    TBaseDivisors FDivisors;
+    std::vector<uint32_t> FFirst;
+    std::vector<uint32_t> FCount;
+    std::vector<bool> FDone;
+    std::vector<u128> FLeft;
+    std::vector<uint16_t> FPrimes;
+    std::vector<uint32_t> FExponents;
+    std::vector<uint32_t> FScratch;
+};
+
+// X, the product of the values of x modulo kN, and L, the product of the
+// large primes modulo kN, for the dependency recorded in History; E gets
+// the exponent sums.
+void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* History,
+                        std::vector<uint32_t>& E) {
+    PNumber X0 = S.Work[0], X = S.Work[1], L = S.Work[3], T = S.Work[4], Z = S.Work[5];
+    NumSetWord(1, X);
+    NumSetWord(1, L);
+    std::fill(E.begin(), E.end(), 0u);
+    for (int32_t j = 1; j <= S.RowCount; ++j) {
+        if (!Marked(History, j)) {
+            continue;
+        }
+        for (const uint32_t Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
+            if (Position != 0) {
+                NumCopy(X0, T);
+                NumAddCard(T, Position);
+                MulMod(X, T, S.KN);
+            }
+        }
+        const u128 Left = Factors.AddTo(j, E);
+        if (Left != 1) {
+            // A combined relation: what is left is its large prime squared.
+            U128ToNum(Left, Z);
+            NumSqrt(Z);
+            MulMod(L, Z, S.KN);
+        }
+    }
+}
+
+// Y := L times the base's primes to half their exponent sums, modulo kN.
+void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
+    PNumber Y = S.Work[2];
+    NumCopy(S.Work[3], Y);
+    for (unsigned t = 1; t <= S.FBCount; ++t) {
+        uint32_t Half = E[t] / 2;
+        while (Half > 0) {
+            const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
+            NumSetWord(S.FBPrimes[t], Scratch);
+            NumPowModWord(Scratch, Step, S.KN);
+            MulMod(Y, Scratch, S.KN);
+            Half -= Step;
+        }
+    }
+}
+
+// P := gcd(X - Y, kN) mod kN; true when it gives a factor of N.
+bool TrialGcd(TQSState& S, PNumber P) {
+    PNumber X = S.Work[1], Y = S.Work[2];
+    if (NumCompare(X, Y) >= 0) {
+        NumSub(X, Y);
+    } else {
+        NumSubFrom(X, Y);
+    }
+    NumCopy(X, P);
+    NumGcd(P, S.KN);
+    NumMod(P, S.KN);
+    return AcceptGcd(S, P);
+}
+
+// x0 = floor(sqrt(kN)) - M into Work[0], as the sieve had it.
+void RecomputeStart(TQSState& S) {
+    PNumber X0 = S.Work[0];
+    NumCopy(S.KN, X0);
+    NumSqrt(X0);
+    FitHalfWidth(S, X0);
+    NumSubCard(X0, S.HalfWidth);
+}
+
 }  // namespace
 
-bool AcceptGcd(PNumber P) {
-    const uint16_t k = FMultiplier;
+bool AcceptGcd(TQSState& S, PNumber P) {
+    const uint16_t k = S.Multiplier;
     // 0, 1 and the multiplier itself give nothing.
     if (NumCompareWord(P, k) <= 0) {
         return false;
@@ -44,99 +177,42 @@ bool AcceptGcd(PNumber P) {
     if (NumModWord(P, k) == 0) {
         NumDivWord(P, k);
     }
-    NumDivWord(KN, k);
-    if (NumCompare(P, KN) != 0) {
+    NumDivWord(S.KN, k);
+    if (NumCompare(P, S.KN) != 0) {
         return true;  // KN now holds N
     }
-    NumMulWord(KN, k);
+    NumMulWord(S.KN, k);
     return false;
 }
 
-void ExtractFactor(TQSHost& Host, PNumber P, PNumber Q) {
-    PNumber X0 = Work[0];
-    PNumber X = Work[1];
-    PNumber Y = Work[2];
-    PNumber L = Work[3];
-    PNumber T = Work[4];
-    PNumber Z = Work[5];
-
-    const uint16_t n = DepCount;
+void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
+    const uint16_t n = S.DepCount;
     uint16_t c = 0;
-    NumCopy(KN, X0);
-    NumSqrt(X0);
-    FitHalfWidth(X0);
-    NumSubCard(X0, HalfWidth);
-    TQValues QV;
-    InitQValues(QV);
-    TBaseDivisors D;
-    D.Build();
+    RecomputeStart(S);
+    TRowFactors Factors(S);
     // Exponent sums in 32 bits: a dependency of thousands of values can
     // exceed what 16 bits hold.
-    std::vector<uint32_t> E(FBCount + 1u, 0);
+    std::vector<uint32_t> E(S.FBCount + 1u, 0);
 
     bool Found = false;
-    for (int32_t i = 1; i <= RowCount && !Found; ++i) {
-        const uint32_t* History = Rows[i].History;
+    for (int32_t i = 1; i <= S.RowCount && !Found; ++i) {
+        const uint32_t* History = S.Rows[i].History;
         if (History == nullptr) {
             continue;
         }
         ++c;
-        ++Stats.Trials;
+        ++S.Stats.Trials;
         Host.ShowTrial(c, n);
         if (Host.CancelClicked()) {
             break;
         }
-        NumSetWord(1, X);
-        NumSetWord(1, L);
-        std::fill(E.begin(), E.end(), 0u);
-        for (int32_t j = 1; j <= RowCount; ++j) {
-            if (((History[(j - 1) >> 5] >> ((j - 1) & 31)) & 1u) == 0) {
-                continue;
-            }
-            NumSetWord(1, Z);
-            for (const uint32_t Position : {Rows[j].Pos, Rows[j].PartnerPos}) {
-                if (Position == 0) {
-                    continue;
-                }
-                NumCopy(X0, T);
-                NumAddCard(T, Position);
-                MulMod(X, T, KN);
-                const u128 Left = DivideOut(QV.AbsQ(Position), D, E);
-                U128ToNum(Left, T);
-                NumMul(Z, T);
-            }
-            if (!NumIsOne(Z)) {
-                // A combined relation: what is left is its large prime squared.
-                NumSqrt(Z);
-                MulMod(L, Z, KN);
-            }
-        }
-        NumCopy(L, Y);
-        for (unsigned t = 1; t <= FBCount; ++t) {
-            uint32_t Half = E[t] / 2;
-            while (Half > 0) {
-                const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
-                NumSetWord(FBPrimes[t], P);
-                NumPowModWord(P, Step, KN);
-                MulMod(Y, P, KN);
-                Half -= Step;
-            }
-        }
-        if (NumCompare(X, Y) >= 0) {
-            NumSub(X, Y);
-        } else {
-            NumSubFrom(X, Y);
-        }
-        NumCopy(X, P);
-        NumGcd(P, KN);
-        NumMod(P, KN);
-        if (AcceptGcd(P)) {
-            Found = true;
-        }
+        DependencyProducts(S, Factors, History, E);
+        SquareRoot(S, E, P);
+        Found = TrialGcd(S, P);
     }
     if (Found) {
         // KN holds N here, also when k = 1.
-        NumCopy(KN, Q);
+        NumCopy(S.KN, Q);
         NumDiv(Q, P);
     } else {
         NumSetWord(0, P);

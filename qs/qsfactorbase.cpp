@@ -5,58 +5,62 @@
 
 namespace Kvtqs {
 
-uint16_t FBCount = 0;
-uint16_t FBSize = 0;
-std::vector<uint16_t> FBPrimes;
-std::vector<uint16_t> FBRoots;
-std::vector<uint8_t> FBCovered;
-uint16_t FBCoveredCount = 0;
-bool FBAllCovered = false;
+namespace {
 
-void BuildFactorBase(TQSHost& Host, uint16_t Size) {
-    Host.ShowBaseProgress(0);
-    FreeFactorBase();
-    if (Size < 2) {
-        AmvError(4, akBadArgument);
-    }
-    FBPrimes.assign(Size + 1u, 0);
-    FBRoots.assign(Size + 1u, 0);
-    FBCovered.assign(Size + 1u, 0);
-    FBSize = Size;
-    FBCount = 1;
-    FBPrimes[1] = 2;
-    for (int j = 1; j < PrimeCount && FBCount < Size; ++j) {
+// The odd primes of the table, ascending, for which kN is a quadratic
+// residue, as long as the base has room.
+void ChoosePrimes(TQSState& S, uint16_t Size) {
+    S.FBCount = 1;
+    S.FBPrimes[1] = 2;
+    for (int j = 1; j < PrimeCount && S.FBCount < Size; ++j) {
         const uint16_t p = PrimeTable[j];
-        const uint16_t a = NumModWord(KN, p);
-        if (CardJacobi(a, p) == 1) {
-            FBPrimes[++FBCount] = p;
+        if (CardJacobi(NumModWord(S.KN, p), p) == 1) {
+            S.FBPrimes[++S.FBCount] = p;
         }
     }
-    Host.ShowBaseProgress(1);
+}
 
-    PNumber T = Work[0];
-    PNumber U = Work[1];
-    for (unsigned i = 2; i <= FBCount; ++i) {
-        const uint16_t p = FBPrimes[i];
-        NumSetWord(NumModWord(KN, p), T);
+void ComputeRoots(TQSState& S, TQSHost& Host) {
+    PNumber T = S.Work[0];
+    PNumber U = S.Work[1];
+    for (unsigned i = 2; i <= S.FBCount; ++i) {
+        const uint16_t p = S.FBPrimes[i];
+        NumSetWord(NumModWord(S.KN, p), T);
         NumSetWord(p, U);
         NumSqrtMod(T, U);
-        FBRoots[i] = NumGetHalf(T, 0);
+        S.FBRoots[i] = NumGetHalf(T, 0);
         if (i % 64 == 0) {
             Host.ShowBaseProgress(i);
         }
     }
-    Host.ShowBaseProgress(FBCount);
 }
 
-void FreeFactorBase() {
-    FreeArray(FBPrimes);
-    FreeArray(FBRoots);
-    FreeArray(FBCovered);
-    FBCount = 0;
-    FBSize = 0;
-    FBCoveredCount = 0;
-    FBAllCovered = false;
+}  // namespace
+
+void BuildFactorBase(TQSState& S, TQSHost& Host, uint16_t Size) {
+    Host.ShowBaseProgress(0);
+    FreeFactorBase(S);
+    if (Size < 2) {
+        AmvError(4, akBadArgument);
+    }
+    S.FBPrimes.assign(Size + 1u, 0);
+    S.FBRoots.assign(Size + 1u, 0);
+    S.FBCovered.assign(Size + 1u, 0);
+    S.FBSize = Size;
+    ChoosePrimes(S, Size);
+    Host.ShowBaseProgress(1);
+    ComputeRoots(S, Host);
+    Host.ShowBaseProgress(S.FBCount);
+}
+
+void FreeFactorBase(TQSState& S) {
+    FreeArray(S.FBPrimes);
+    FreeArray(S.FBRoots);
+    FreeArray(S.FBCovered);
+    S.FBCount = 0;
+    S.FBSize = 0;
+    S.FBCoveredCount = 0;
+    S.FBAllCovered = false;
 }
 
 }  // namespace Kvtqs

@@ -6,30 +6,46 @@
 
 namespace Kvtqs {
 
-// One History slot per row, handed out on demand.
-static std::vector<uint32_t> HistoryPool;
-
-void FreeHistories() {
-    for (TRelationRow& Row : Rows) {
+void FreeHistories(TQSState& S) {
+    for (TRelationRow& Row : S.Rows) {
         Row.History = nullptr;
     }
-    FreeArray(HistoryPool);
+    FreeArray(S.HistoryPool);
 }
 
 namespace {
 
-uint32_t* GiveHistory(int32_t Row) {
-    uint32_t* H = &HistoryPool[size_t(Row) * HistWords];
-    Rows[Row].History = H;
+// One History slot per row, handed out on demand.
+uint32_t* GiveHistory(TQSState& S, int32_t Row) {
+    uint32_t* H = &S.HistoryPool[size_t(Row) * S.HistWords];
+    S.Rows[Row].History = H;
     return H;
+}
+
+// The rows whose Bits are zero are the dependencies; every Bits vector and
+// the other rows' History go.
+void KeepDependencies(TQSState& S) {
+    S.DepCount = 0;
+    for (int32_t i = 1; i <= S.RowCount; ++i) {
+        TRelationRow& Row = S.Rows[i];
+        if (Row.Bits != nullptr &&
+            std::all_of(Row.Bits, Row.Bits + S.RowWords, [](uint32_t w) { return w == 0; })) {
+            ++S.DepCount;
+        } else {
+            Row.History = nullptr;
+        }
+        Row.Bits = nullptr;
+    }
 }
 
 }  // namespace
 
-void Eliminate(TQSHost& Host) {
-    Host.SetProgressMax(ColCount);
-    HistWords = static_cast<uint16_t>((RowCount + 31) / 32);
-    HistoryPool.assign(size_t(RowCount + 1) * HistWords, 0);
+void Eliminate(TQSState& S, TQSHost& Host) {
+    std::vector<TRelationRow>& Rows = S.Rows;
+    const int32_t RowCount = S.RowCount;
+    const uint16_t HistWords = S.HistWords = static_cast<uint16_t>((RowCount + 31) / 32);
+    Host.SetProgressMax(S.ColCount);
+    S.HistoryPool.assign(size_t(RowCount + 1) * HistWords, 0);
 
     // The rows still in the matrix, ascending: pivots leave it at once.
     std::vector<int32_t> Active;
@@ -40,7 +56,7 @@ void Eliminate(TQSHost& Host) {
         }
     }
 
-    for (int c = int(ColCount) - 1; c >= 0; --c) {
+    for (int c = int(S.ColCount) - 1; c >= 0; --c) {
         if (c % 16 == 0) {
             Host.StepProgress();
         }
@@ -56,7 +72,7 @@ void Eliminate(TQSHost& Host) {
         const int32_t i = Active[a];
         TRelationRow& Pivot = Rows[i];
         if (Pivot.History == nullptr) {
-            GiveHistory(i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
+            GiveHistory(S, i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
         }
         // Every row left has only zeros above column c, so the words past
         // Word take no part in the sums.
@@ -72,7 +88,7 @@ void Eliminate(TQSHost& Host) {
                     Row.History[w] ^= Pivot.History[w];
                 }
             } else {
-                uint32_t* H = GiveHistory(j);
+                uint32_t* H = GiveHistory(S, j);
                 std::copy_n(Pivot.History, HistWords, H);
                 H[(j - 1) >> 5] |= 1u << ((j - 1) & 31);
             }
@@ -85,17 +101,7 @@ void Eliminate(TQSHost& Host) {
         Active.erase(Active.begin() + static_cast<std::ptrdiff_t>(a));
     }
 
-    DepCount = 0;
-    for (int32_t i = 1; i <= RowCount; ++i) {
-        TRelationRow& Row = Rows[i];
-        if (Row.Bits != nullptr &&
-            std::all_of(Row.Bits, Row.Bits + RowWords, [](uint32_t w) { return w == 0; })) {
-            ++DepCount;
-        } else {
-            Row.History = nullptr;
-        }
-        Row.Bits = nullptr;
-    }
+    KeepDependencies(S);
     Host.FillProgress();
 }
 

@@ -1,265 +1,189 @@
 // The sieving phase: one polynomial Q(x) = x^2 - kN over blocks of 32766
-// values, taken in pairs moving outward from floor(sqrt(kN)).
+// values, taken in pairs moving outward from floor(sqrt(kN)). The set-up
+// fixes the scale, the logarithms, the threshold and the start offsets; the
+// block loop then takes the scanned blocks in the pair order and collects
+// their relations until there are enough, the interval is exhausted or the
+// run is abandoned.
 #include <algorithm>
 #include <cmath>
 
 #include "kvtfinally.h"
+#include "qsblocksource.h"
 #include "qsinternal.h"
 
 namespace Kvtqs {
 
-TSieveSetUp SieveInfo;
-std::vector<uint16_t> FBLogs;
-std::vector<uint16_t> FBStart1;
-std::vector<uint16_t> FBStart2;
-uint16_t* SieveArray = nullptr;
-
-// Phase arrays beyond those of the table above, all per prime of the base.
-static std::vector<uint16_t> SieveStore;  // the sieve array and its padding
-static std::vector<uint64_t> FastMod;     // for A mod p with two products
-uint32_t BlockHitOffset = 0;
-bool BlockHitValid = false;
-std::vector<uint32_t> Hit1, Hit2, Inv32, Lim32;
-TQValues QValues;
-TBaseDivisors Divisors;
-
 namespace {
-
-constexpr uint32_t Entries = QSBlockSize;
-
-inline uint32_t ModPrime(uint32_t A, unsigned i) {
-    const uint64_t Low = FastMod[i] * A;
-    return static_cast<uint32_t>((u128(Low) * FBPrimes[i]) >> 64);
-}
-
-// First entries k1, k2 (1-based) of the block at Offset whose x is a root of
-// Q modulo prime i.
-inline void BlockStarts(uint32_t Offset, unsigned i, uint32_t& k1, uint32_t& k2) {
-    const uint32_t p = FBPrimes[i];
-    const uint32_t d = ModPrime(Offset, i);
-    k1 = p - d + FBStart1[i];
-    if (k1 > p) {
-        k1 -= p;
-    }
-    k2 = p - d + FBStart2[i];
-    if (k2 > p) {
-        k2 -= p;
-    }
-}
 
 uint16_t Nearest(long double V) {
     return static_cast<uint16_t>(std::nearbyintl(V));
 }
 
-}  // namespace
-
-void PrepareBlockHits(uint32_t Offset) {
-    for (unsigned i = 2; i <= FBCount; ++i) {
-        uint32_t k1, k2;
-        BlockStarts(Offset, i, k1, k2);
-        Hit1[i] = FBPrimes[i] + 1 - k1;
-        Hit2[i] = FBPrimes[i] + 1 - k2;
+// The large-prime table's size by the bit length of kN.
+uint32_t LargePrimeCapacity(int KNBits) {
+    if (KNBits < 106) {
+        return 2048;
     }
-    BlockHitOffset = Offset;
-    BlockHitValid = true;
+    if (KNBits < 128) {
+        return 4096;
+    }
+    if (KNBits < 136) {
+        return 8192;
+    }
+    if (KNBits < 151) {
+        return 16384;
+    }
+    if (KNBits < 163) {
+        return 32768;
+    }
+    return 65536;
 }
 
-void SieveSetUp(long double ThresholdFactor) {
-    SieveRelease();
-    SieveInfo = TSieveSetUp{};
-    SieveStore.assign(Entries + 2, 0);
-    SieveArray = SieveStore.data();
+// s = floor(sqrt(kN)) into Work[1] and x0 = s - M into Work[0].
+void SetUpStart(TQSState& S) {
+    PNumber X0 = S.Work[0];
+    PNumber Root = S.Work[1];
+    NumCopy(S.KN, Root);
+    NumSqrt(Root);
+    FitHalfWidth(S, Root);
+    NumCopy(Root, X0);
+    NumSubCard(X0, S.HalfWidth);
+    S.SieveInfo.Parity = NumIsOdd(X0);
+}
 
-    const int KNBits = NumBitLength(KN);
-    uint32_t Capacity = 65536;
-    if (KNBits < 106) {
-        Capacity = 2048;
-    } else if (KNBits < 128) {
-        Capacity = 4096;
-    } else if (KNBits < 136) {
-        Capacity = 8192;
-    } else if (KNBits < 151) {
-        Capacity = 16384;
-    } else if (KNBits < 163) {
-        Capacity = 32768;
+// Bit length of kN - y^2 for y = X + Add (Add = 1) or X - 1 (Add = -1).
+uint16_t BitsBelowKN(const TQSState& S, const TNumber* X, int Add) {
+    PNumber T = S.Work[2];
+    NumCopy(X, T);
+    if (Add > 0) {
+        NumInc(T);
+    } else {
+        NumSubCard(T, 1);
     }
-    SieveInfo.LPCapacity = Capacity;
-    InitLargePrimes(Capacity);
-
-    PNumber X0 = Work[0];
-    PNumber S = Work[1];
-    PNumber T = Work[2];
-    NumCopy(KN, S);
-    NumSqrt(S);
-    FitHalfWidth(S);
-    NumCopy(S, X0);
-    NumSubCard(X0, HalfWidth);
-    SieveInfo.Parity = NumIsOdd(X0);
-
-    // Bits of the largest |Q| of the lower half, at the first position.
-    NumCopy(X0, T);
-    NumInc(T);
     NumSqr(T);
-    NumSubFrom(T, KN);
-    SieveInfo.E1 = static_cast<uint16_t>(NumBitLength(T));
+    NumSubFrom(T, S.KN);
+    return static_cast<uint16_t>(NumBitLength(T));
+}
+
+// The scale gives the largest |Q| of the lower half (at the first position)
+// the scaled logarithm 24576; the threshold lies between that of a value of
+// the size of 2s, the smallest |Q| near the centre, and 24576.
+void SetUpScaleAndThreshold(TQSState& S) {
+    TSieveSetUp& I = S.SieveInfo;
+    I.E1 = BitsBelowKN(S, S.Work[0], 1);
     const long double Ln2 = std::log(2.0L);
-    const long double Scale = 24576.0L / (SieveInfo.E1 * Ln2);
-    SieveInfo.Scale = Scale;
+    I.Scale = 24576.0L / (I.E1 * Ln2);
+    I.MBits = BitsBelowKN(S, S.Work[1], -1);
+    I.O = Nearest(I.Scale * I.MBits * Ln2);
+    I.Threshold = Nearest((0.5714L * I.O + 0.4282L * 24576.0L) * S.ThresholdFactor);
+}
 
-    // Bits of a value of the size of 2s, the smallest |Q| near the centre.
-    NumCopy(S, T);
-    NumSubCard(T, 1);
-    NumSqr(T);
-    NumSubFrom(T, KN);
-    SieveInfo.MBits = static_cast<uint16_t>(NumBitLength(T));
-    SieveInfo.O = Nearest(Scale * SieveInfo.MBits * Ln2);
-    SieveInfo.Threshold = Nearest((0.5714L * SieveInfo.O + 0.4282L * 24576.0L) * ThresholdFactor);
-
-    FBLogs.assign(FBSize + 1u, 0);
-    FBLogs[1] = Nearest(Scale * std::log(8.0L));
-    for (unsigned i = 2; i <= FBCount; ++i) {
-        FBLogs[i] = Nearest(Scale * std::log(static_cast<long double>(FBPrimes[i])));
+void SetUpLogs(TQSState& S) {
+    S.FBLogs.assign(S.FBSize + 1u, 0);
+    S.FBLogs[1] = Nearest(S.SieveInfo.Scale * std::log(8.0L));
+    for (unsigned i = 2; i <= S.FBCount; ++i) {
+        S.FBLogs[i] =
+            Nearest(S.SieveInfo.Scale * std::log(static_cast<long double>(S.FBPrimes[i])));
     }
+}
 
-    FBStart1.assign(FBSize + 1u, 0);
-    FBStart2.assign(FBSize + 1u, 0);
-    for (unsigned i = 2; i <= FBCount; ++i) {
-        const uint32_t p = FBPrimes[i];
-        const uint32_t d = NumModCard(X0, p);
-        const uint32_t r = FBRoots[i];
+// For prime i, the 1-based index from position 1 of the first x that is
+// r_i (FBStart1) or -r_i (FBStart2) modulo p_i.
+void SetUpStarts(TQSState& S) {
+    S.FBStart1.assign(S.FBSize + 1u, 0);
+    S.FBStart2.assign(S.FBSize + 1u, 0);
+    for (unsigned i = 2; i <= S.FBCount; ++i) {
+        const uint32_t p = S.FBPrimes[i];
+        const uint32_t d = NumModCard(S.Work[0], p);
+        const uint32_t r = S.FBRoots[i];
         uint32_t v = (r + p - d) % p;
-        FBStart1[i] = static_cast<uint16_t>(v == 0 ? p : v);
+        S.FBStart1[i] = static_cast<uint16_t>(v == 0 ? p : v);
         v = (2 * p - d - r) % p;
-        FBStart2[i] = static_cast<uint16_t>(v == 0 ? p : v);
+        S.FBStart2[i] = static_cast<uint16_t>(v == 0 ? p : v);
     }
+}
 
-    // Working tables of the candidates' arithmetic.
-    InitQValues(QValues);
-    Divisors.Build();
-    FastMod.assign(FBCount + 1u, 0);
-    Hit1.assign(FBCount + 1u, 0);
-    Hit2.assign(FBCount + 1u, 0);
-    Inv32.assign(FBCount + 1u, 0);
-    Lim32.assign(FBCount + 1u, 0);
-    for (unsigned i = 2; i <= FBCount; ++i) {
-        const uint32_t p = FBPrimes[i];
-        FastMod[i] = ~uint64_t(0) / p + 1;
-        Inv32[i] = static_cast<uint32_t>(Divisors.Inv[i]);
-        Lim32[i] = 0xFFFFFFFFu / p;
+// The tables of the blocks' fixed-size arithmetic.
+void SetUpCandidateTables(TQSState& S) {
+    InitQValues(S, S.QValues);
+    S.Divisors.Build(S.FBPrimes, S.FBCount);
+    S.FastMod.assign(S.FBCount + 1u, 0);
+    S.Inv32.assign(S.FBCount + 1u, 0);
+    S.Lim32.assign(S.FBCount + 1u, 0);
+    for (unsigned i = 2; i <= S.FBCount; ++i) {
+        const uint32_t p = S.FBPrimes[i];
+        S.FastMod[i] = ~uint64_t(0) / p + 1;
+        S.Inv32[i] = static_cast<uint32_t>(S.Divisors.Inv[i]);
+        S.Lim32[i] = 0xFFFFFFFFu / p;
     }
-    BlockHitValid = false;
+}
 
-    // The 16-bit sums cannot wrap: a sum is at most the scaled logarithm of
-    // the largest |Q| of the interval plus half a unit for each of its
-    // distinct prime factors (fewer than 40 below 2^128).
-    const int MaxBits = static_cast<int>(
-        std::max(BitWidth128(QValues.AbsQ(1)), BitWidth128(QValues.AbsQ(2 * HalfWidth))));
-    if (Scale * MaxBits * Ln2 + 20 >= 65535.0L) {
+// The 16-bit sums cannot wrap: a sum is at most the scaled logarithm of the
+// largest |Q| of the interval plus half a unit for each of its distinct
+// prime factors (fewer than 40 below 2^128).
+void CheckSumsFit(const TQSState& S) {
+    const TQValues& Q = S.QValues;
+    const int MaxBits =
+        static_cast<int>(std::max(BitWidth128(Q.AbsQ(1)), BitWidth128(Q.AbsQ(2 * S.HalfWidth))));
+    if (S.SieveInfo.Scale * MaxBits * std::log(2.0L) + 20 >= 65535.0L) {
         AmvError(4, akOverflow);
     }
-
-    InitMatrix(FBCount);
-    PushRow();
 }
 
-void SieveBlock(bool Parity, uint32_t Offset, uint16_t* Buffer) {
-    // Fill: the log of 8 at every entry whose x is odd (every other entry,
-    // as Offset is even).
-    const uint16_t Log8 = FBLogs[1];
-    const uint16_t First = Parity ? 0 : Log8;
-    const uint16_t Second = Parity ? Log8 : 0;
-    for (uint32_t j = 0; j < Entries; j += 2) {
-        Buffer[j] = First;
-        Buffer[j + 1] = Second;
-    }
-    Buffer[Entries] = 0;
-    Buffer[Entries + 1] = 0;
+}  // namespace
 
-    const uint16_t* Logs = FBLogs.data();
-    for (unsigned i = FBCount; i >= 2; --i) {
-        const uint32_t p = FBPrimes[i];
-        uint32_t k1, k2;
-        BlockStarts(Offset, i, k1, k2);
-        Hit1[i] = p + 1 - k1;
-        Hit2[i] = p + 1 - k2;
-        const uint16_t w = Logs[i];
-        uint32_t j1 = k1 - 1;
-        uint32_t j2 = k2 - 1;
-        if (p >= Entries) {
-            if (j1 < Entries) {
-                Buffer[j1] += w;
-            }
-            if (j2 < Entries) {
-                Buffer[j2] += w;
-            }
-            continue;
-        }
-        if (j1 > j2) {
-            std::swap(j1, j2);
-        }
-        for (; j2 < Entries; j1 += p, j2 += p) {
-            Buffer[j1] += w;
-            Buffer[j2] += w;
-        }
-        if (j1 < Entries) {
-            Buffer[j1] += w;
-        }
-    }
-    BlockHitOffset = Offset;
-    BlockHitValid = true;
-    ++Stats.BlocksSieved;
+void SieveSetUp(TQSState& S, uint32_t LPCapacity) {
+    SieveRelease(S);
+    S.SieveInfo = TSieveSetUp{};
+    S.SieveInfo.LPCapacity = LPCapacity != 0 ? LPCapacity : LargePrimeCapacity(NumBitLength(S.KN));
+    const uint32_t pmax = S.FBPrimes[S.FBCount];
+    InitLargePrimes(S.LP, S.SieveInfo.LPCapacity, pmax * pmax);
+    SetUpStart(S);
+    SetUpScaleAndThreshold(S);
+    SetUpLogs(S);
+    SetUpStarts(S);
+    SetUpCandidateTables(S);
+    CheckSumsFit(S);
+    InitMatrix(S, S.FBCount);
+    PushRow(S);
 }
 
-void SieveRelease() {
-    FreeArray(SieveStore);
-    SieveArray = nullptr;
-    FreeArray(FBLogs);
-    FreeArray(FBStart1);
-    FreeArray(FBStart2);
-    FreeArray(FastMod);
-    for (auto* v : {&Hit1, &Hit2, &Inv32, &Lim32}) {
-        FreeArray(*v);
-    }
-    Divisors = TBaseDivisors{};
-    BlockHitValid = false;
-    FreeLargePrimes();
+void SieveRelease(TQSState& S) {
+    FreeArray(S.FBLogs);
+    FreeArray(S.FBStart1);
+    FreeArray(S.FBStart2);
+    FreeArray(S.FastMod);
+    FreeArray(S.Inv32);
+    FreeArray(S.Lim32);
+    S.Divisors = TBaseDivisors{};
+    FreeLargePrimes(S.LP);
 }
 
-void Sieve(TQSHost& Host, long double ThresholdFactor) {
-    TFinally Release([] { SieveRelease(); });
-    SieveSetUp(ThresholdFactor);
-    Stats.Threshold = SieveInfo.Threshold;
+void Sieve(TQSState& S, TQSHost& Host, const TSieveOptions& Options) {
+    TFinally Release([&S] { SieveRelease(S); });
+    SieveSetUp(S, Options.LPCapacity);
+    S.Stats.Threshold = S.SieveInfo.Threshold;
+    // Destroyed before the release above: the workers stop first.
+    const std::unique_ptr<TBlockSource> Blocks = MakeBlockSource(S, Options, BlockCount(S));
 
-    const bool Parity = SieveInfo.Parity;
-    const uint16_t t = SieveInfo.Threshold;
-    uint32_t Upper = HalfWidth;
-    int64_t Lower = int64_t(HalfWidth) - Entries;
     unsigned PairCounter = 0;
     uint16_t Groups = 0;
-    auto Delta = [] { return int32_t(FBCoveredCount) + 5 - RowCount; };
-    for (uint32_t r = 0; r < BlockPairs; ++r) {
-        SieveBlock(Parity, Upper, SieveArray);
-        if (ScanBlock(false, SieveArray, Upper, t)) {
-            break;
+    for (uint32_t r = 0; r < S.BlockPairs; ++r) {
+        if (CollectBlock(S, Blocks->Next()) || CollectBlock(S, Blocks->Next())) {
+            break;  // the upper, then the lower block of the pair
         }
-        SieveBlock(Parity, static_cast<uint32_t>(Lower), SieveArray);
-        if (ScanBlock(true, SieveArray, static_cast<uint32_t>(Lower), t)) {
-            break;
-        }
-        Upper += Entries;
-        Lower -= Entries;
         PairCounter = (PairCounter + 1) % 8;
         if (PairCounter == 0) {
             ++Groups;
-            Host.ShowSieveProgress(Groups, Delta());
+            Host.ShowSieveProgress(Groups, MissingRelations(S));
         }
         if (Host.CancelClicked()) {
-            PopRow();
+            PopRow(S);
             return;
         }
     }
-    Host.ShowSieveProgress(Groups, Delta());
-    PopRow();
+    Host.ShowSieveProgress(Groups, MissingRelations(S));
+    PopRow(S);
 }
 
 }  // namespace Kvtqs

@@ -1,43 +1,68 @@
-// The engine's state and its release.
-#include <bit>
-
-#include "qsinternal.h"
+// The run's state: its numbers, its opening steps and its release; and the
+// sieve's fixed-size arithmetic.
+#include "qsstate.h"
 
 namespace Kvtqs {
 
-PNumber KN = nullptr;
-PNumber Work[WorkNumbers] = {};
-uint16_t FMultiplier = 0;
-uint16_t BlockPairs = 0;
-uint32_t HalfWidth = 0;
-TQSRunStats Stats;
-
-void FitHalfWidth(const TNumber* S) {
-    if (NumCompareCard(S, HalfWidth) < 0) {
-        // s fits in 32 bits here; at least 92681 since N has 33 bits or more.
-        BlockPairs = static_cast<uint16_t>(S->Limbs[0] / QSBlockSize);
-        HalfWidth = uint32_t(BlockPairs) * QSBlockSize;
+TQSState::TQSState() {
+    // On a failed allocation the numbers already made are given back here,
+    // since no destructor runs for a half-built object.
+    try {
+        NumNew(KN);
+        for (PNumber& W : Work) {
+            NumNew(W);
+        }
+    } catch (...) {
+        NumDispose(KN);
+        for (PNumber& W : Work) {
+            NumDispose(W);
+        }
+        throw;
     }
 }
 
-void AllocateNumbers() {
-    NumNew(KN);
-    for (PNumber& W : Work) {
-        NumNew(W);
-    }
-}
-
-void FreeEngine() {
-    SieveRelease();
-    FreeMatrix();
-    FreeFactorBase();
+TQSState::~TQSState() {
     NumDispose(KN);
     for (PNumber& W : Work) {
         NumDispose(W);
     }
-    FMultiplier = 0;
-    BlockPairs = 0;
-    HalfWidth = 0;
+}
+
+void QSPrepare(TQSState& State, const TNumber* Value) {
+    NumCopy(Value, State.KN);
+    State.Bits = static_cast<uint16_t>(NumBitLength(Value));
+    State.BlockPairs = QSBlockPairs(State.Bits);
+    State.HalfWidth = uint32_t(State.BlockPairs) * QSBlockSize;
+    State.ThresholdFactor = QSThresholdFactor(State.Bits);
+    State.Multiplier = NumGetHalf(State.KN, 0) & 7;
+    NumMulWord(State.KN, State.Multiplier);
+    State.Stats.Multiplier = State.Multiplier;
+}
+
+void FitHalfWidth(TQSState& State, const TNumber* S) {
+    if (NumCompareCard(S, State.HalfWidth) < 0) {
+        // s fits in 32 bits here; at least 92681 since N has 33 bits or more.
+        State.BlockPairs = static_cast<uint16_t>(S->Limbs[0] / QSBlockSize);
+        State.HalfWidth = uint32_t(State.BlockPairs) * QSBlockSize;
+    }
+}
+
+void InitQValues(const TQSState& State, TQValues& Q) {
+    PNumber S = State.Work[WorkNumbers - 1];
+    PNumber T = State.Work[WorkNumbers - 2];
+    NumCopy(State.KN, S);
+    NumSqrt(S);
+    NumCopy(S, T);
+    NumSqr(T);
+    NumSubFrom(T, State.KN);  // kN - s^2
+    // The largest |Q| of the interval is below 2s(M + 1) + (M + 1)^2; it must
+    // stay far from 2^127 for the signed arithmetic of AbsQ.
+    if (NumBitLength(S) + 34 > 126) {
+        AmvError(4, akOverflow);
+    }
+    Q.S = NumToU128(S);
+    Q.C = NumToU128(T);
+    Q.M = State.HalfWidth;
 }
 
 u128 NumToU128(const TNumber* X) {
@@ -59,29 +84,11 @@ void U128ToNum(u128 V, PNumber X) {
     }
 }
 
-void InitQValues(TQValues& Q) {
-    PNumber S = Work[WorkNumbers - 1];
-    PNumber T = Work[WorkNumbers - 2];
-    NumCopy(KN, S);
-    NumSqrt(S);
-    NumCopy(S, T);
-    NumSqr(T);
-    NumSubFrom(T, KN);  // kN - s^2
-    // The largest |Q| of the interval is below 2s(M + 1) + (M + 1)^2; it must
-    // stay far from 2^127 for the signed arithmetic of AbsQ.
-    if (NumBitLength(S) + 34 > 126) {
-        AmvError(4, akOverflow);
-    }
-    Q.S = NumToU128(S);
-    Q.C = NumToU128(T);
-    Q.M = HalfWidth;
-}
-
-void TBaseDivisors::Build() {
-    Inv.assign(FBCount + 1, 0);
-    Lim.assign(FBCount + 1, 0);
-    for (unsigned j = 2; j <= FBCount; ++j) {
-        const u128 p = FBPrimes[j];
+void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
+    Inv.assign(Count + 1, 0);
+    Lim.assign(Count + 1, 0);
+    for (unsigned j = 2; j <= Count; ++j) {
+        const u128 p = Primes[j];
         u128 x = p;  // right to 3 bits; each step doubles the correct bits
         for (int k = 0; k < 6; ++k) {
             x *= 2 - p * x;

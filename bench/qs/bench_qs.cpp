@@ -125,41 +125,27 @@ void FactorTable(const std::vector<int>& Sizes, bool UseGp) {
 void BM_SieveBlock(benchmark::State& State) {
     using namespace Kvtqs;
     AmvInit();
-    const int Digits = static_cast<int>(State.range(0));
-    FreeEngine();
-    AllocateNumbers();
-    NumFromStr(Semiprime(Digits), KN);
-    const uint16_t Bits = static_cast<uint16_t>(NumBitLength(KN));
-    BlockPairs = QSBlockPairs(Bits);
-    HalfWidth = uint32_t(BlockPairs) * QSBlockSize;
-    FMultiplier = NumGetHalf(KN, 0) & 7;
-    NumMulWord(KN, FMultiplier);
+    TQSState S;
+    TNumberHolder Value;
+    NumFromStr(Semiprime(static_cast<int>(State.range(0))), Value);
+    QSPrepare(S, Value);
     TQSHeadlessHost Host;
-    BuildFactorBase(Host, QSAutoBaseSize(Bits));
-    SieveSetUp(QSThresholdFactor(Bits));
-    uint32_t Offset = HalfWidth;
+    BuildFactorBase(S, Host, QSAutoBaseSize(S.Bits));
+    SieveSetUp(S);
+    TBlockSieve Block(S);
+    TBlockCandidates Candidates;
+    uint32_t Index = 0;
     for (auto _ : State) {
-        SieveBlock(SieveInfo.Parity, Offset, SieveArray);
-        // Scanning records relations; keep the store from filling up.
-        const bool Enough = ScanBlock(false, SieveArray, Offset, SieveInfo.Threshold);
-        benchmark::DoNotOptimize(Enough);
-        if (Enough || RowCount > FBCount) {
-            InitMatrix(FBCount);
-            PushRow();
-            FBCoveredCount = 0;
-            FBAllCovered = false;
-            std::fill(FBCovered.begin(), FBCovered.end(), 0);
-        }
-        Offset += QSBlockSize;
-        if (Offset >= 2 * HalfWidth) {
-            Offset = HalfWidth;
-        }
+        const TBlockRef Ref = BlockAt(S, Index);
+        SieveBlock(S, Block, Ref.Offset);
+        ScanBlock(S, Block, Ref, Candidates);
+        benchmark::DoNotOptimize(Candidates.Items.data());
+        Index = (Index + 1) % BlockCount(S);
     }
     State.counters["ns/position"] =
         benchmark::Counter(double(State.iterations()) * QSBlockSize,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    State.counters["base"] = FBCount;
-    FreeEngine();
+    State.counters["base"] = S.FBCount;
 }
 BENCHMARK(BM_SieveBlock)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -36,27 +36,21 @@ public:
     int Steps = 0;
 };
 
-// Engine state for N as the run prepares it before its phases: the nine
-// numbers, KN = kN, BlockPairs and HalfWidth from the bit length of N.
+// Engine state for N as the run prepares it before its phases, through the
+// run's own opening steps: KN = kN, BlockPairs and HalfWidth from the bit
+// length of N.
 class TEngineFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { AmvInit(); }
-    void TearDown() override { Kvtqs::FreeEngine(); }
 
     void Prepare(const char* Decimal) {
-        using namespace Kvtqs;
-        FreeEngine();
-        AllocateNumbers();
-        TMpz n(Decimal);
-        FromMpz(KN, n);
-        Bits = static_cast<uint16_t>(NumBitLength(KN));
-        BlockPairs = QSBlockPairs(Bits);
-        HalfWidth = uint32_t(BlockPairs) * QSBlockSize;
-        FMultiplier = NumGetHalf(KN, 0) & 7;
-        NumMulWord(KN, FMultiplier);
-        Stats = TQSRunStats{};
+        TNumberHolder Value;
+        FromMpz(Value, TMpz(Decimal));
+        Kvtqs::QSPrepare(S, Value);
+        Bits = S.Bits;
     }
 
+    Kvtqs::TQSState S;
     uint16_t Bits = 0;
     TRecordingHost Host;
 };

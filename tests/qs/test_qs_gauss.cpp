@@ -14,13 +14,13 @@ protected:
     // A store of relations over BaseCount primes whose rows have the given
     // columns set (the current row left out, as after the sieve).
     void Load(uint16_t BaseCount, const std::vector<std::vector<unsigned>>& Columns) {
-        InitMatrix(BaseCount);
+        InitMatrix(S, BaseCount);
         for (const auto& Row : Columns) {
-            PushRow();
+            PushRow(S);
             for (const unsigned c : Row) {
-                ToggleColumn(c);
+                ToggleColumn(S, c);
             }
-            Initial.emplace_back(Rows[RowCount].Bits, Rows[RowCount].Bits + RowWords);
+            Initial.emplace_back(S.Rows[S.RowCount].Bits, S.Rows[S.RowCount].Bits + S.RowWords);
         }
     }
     static bool Marked(const uint32_t* H, int32_t Row) {
@@ -28,22 +28,22 @@ protected:
     }
     // Every History marks its own row and rows whose initial bits sum to 0.
     void CheckHistories() {
-        for (int32_t i = 1; i <= RowCount; ++i) {
-            EXPECT_EQ(Rows[i].Bits, nullptr);
-            const uint32_t* H = Rows[i].History;
+        for (int32_t i = 1; i <= S.RowCount; ++i) {
+            EXPECT_EQ(S.Rows[i].Bits, nullptr);
+            const uint32_t* H = S.Rows[i].History;
             if (H == nullptr) {
                 continue;
             }
             EXPECT_TRUE(Marked(H, i));
-            std::vector<uint32_t> Sum(RowWords, 0);
-            for (int32_t j = 1; j <= RowCount; ++j) {
+            std::vector<uint32_t> Sum(S.RowWords, 0);
+            for (int32_t j = 1; j <= S.RowCount; ++j) {
                 if (Marked(H, j)) {
-                    for (unsigned w = 0; w < RowWords; ++w) {
+                    for (unsigned w = 0; w < S.RowWords; ++w) {
                         Sum[w] ^= Initial[j - 1][w];
                     }
                 }
             }
-            EXPECT_EQ(Sum, std::vector<uint32_t>(RowWords, 0)) << "row " << i;
+            EXPECT_EQ(Sum, std::vector<uint32_t>(S.RowWords, 0)) << "row " << i;
         }
     }
     std::vector<std::vector<uint32_t>> Initial;
@@ -51,14 +51,14 @@ protected:
 
 TEST_F(GaussTest, DuplicateAndZeroRows) {
     Load(40, {{0, 3, 40}, {3, 17}, {0, 3, 40}, {}, {17, 35}});
-    Eliminate(Host);
+    Eliminate(S, Host);
     // Row 3 repeats row 1; row 4 is zero from the start and never touched.
-    EXPECT_EQ(DepCount, 2);
-    ASSERT_NE(Rows[3].History, nullptr);
-    EXPECT_EQ(Rows[3].History[0], 0b101u);
-    EXPECT_EQ(Rows[4].History, nullptr);
+    EXPECT_EQ(S.DepCount, 2);
+    ASSERT_NE(S.Rows[3].History, nullptr);
+    EXPECT_EQ(S.Rows[3].History[0], 0b101u);
+    EXPECT_EQ(S.Rows[4].History, nullptr);
     for (const int32_t i : {1, 2, 5}) {
-        EXPECT_EQ(Rows[i].History, nullptr) << "row " << i;
+        EXPECT_EQ(S.Rows[i].History, nullptr) << "row " << i;
     }
     CheckHistories();
     // 41 columns: a step at columns 32, 16 and 0, then full.
@@ -68,18 +68,18 @@ TEST_F(GaussTest, DuplicateAndZeroRows) {
 }
 
 TEST_F(GaussTest, NoRelations) {
-    InitMatrix(10);
-    Eliminate(Host);
-    EXPECT_EQ(DepCount, 0);
+    InitMatrix(S, 10);
+    Eliminate(S, Host);
+    EXPECT_EQ(S.DepCount, 0);
     EXPECT_EQ(Host.ProgressPosition, Host.ProgressMax);
 }
 
 TEST_F(GaussTest, IndependentRowsLeaveNoDependency) {
     Load(70, {{1}, {1, 2}, {2, 3, 64}, {0, 70}});
-    Eliminate(Host);
-    EXPECT_EQ(DepCount, 0);
-    for (int32_t i = 1; i <= RowCount; ++i) {
-        EXPECT_EQ(Rows[i].History, nullptr);
+    Eliminate(S, Host);
+    EXPECT_EQ(S.DepCount, 0);
+    for (int32_t i = 1; i <= S.RowCount; ++i) {
+        EXPECT_EQ(S.Rows[i].History, nullptr);
     }
 }
 
@@ -115,8 +115,8 @@ TEST_F(GaussTest, DependenciesMatchTheRank) {
             }
             ++Rank;
         }
-        Eliminate(Host);
-        EXPECT_EQ(DepCount, RowsWanted - Rank) << "base " << Base;
+        Eliminate(S, Host);
+        EXPECT_EQ(S.DepCount, RowsWanted - Rank) << "base " << Base;
         CheckHistories();
     }
 }
@@ -127,12 +127,12 @@ TEST_F(GaussTest, DependenciesMatchTheRank) {
 class ExactGaussTest : public GaussTest {
 protected:
     void ExpectPlainResult() {
-        const int32_t n = RowCount;
-        const unsigned Cols = ColCount;
+        const int32_t n = S.RowCount;
+        const unsigned Cols = S.ColCount;
         std::vector<std::vector<uint8_t>> Bits(n + 1, std::vector<uint8_t>(Cols, 0));
         for (int32_t i = 1; i <= n; ++i) {
             for (unsigned c = 0; c < Cols; ++c) {
-                Bits[i][c] = RowBit(Rows[i].Bits, c);
+                Bits[i][c] = RowBit(S.Rows[i].Bits, c);
             }
         }
         std::vector<bool> InMatrix(n + 1, true);
@@ -178,12 +178,12 @@ protected:
             }
         }
 
-        Eliminate(Host);
-        EXPECT_EQ(DepCount, Zero);
+        Eliminate(S, Host);
+        EXPECT_EQ(S.DepCount, Zero);
         for (int32_t i = 1; i <= n; ++i) {
-            ASSERT_EQ(Rows[i].History != nullptr, !History[i].empty()) << "row " << i;
-            for (int32_t r = 1; r <= n && Rows[i].History != nullptr; ++r) {
-                ASSERT_EQ(Marked(Rows[i].History, r), History[i][r] == 1)
+            ASSERT_EQ(S.Rows[i].History != nullptr, !History[i].empty()) << "row " << i;
+            for (int32_t r = 1; r <= n && S.Rows[i].History != nullptr; ++r) {
+                ASSERT_EQ(Marked(S.Rows[i].History, r), History[i][r] == 1)
                     << "row " << i << ", bit of row " << r;
             }
         }
@@ -211,17 +211,17 @@ TEST_F(ExactGaussTest, RandomRows) {
         Initial.clear();
         Load(static_cast<uint16_t>(Base), Columns);
         ExpectPlainResult();
-        FreeMatrix();
+        FreeMatrix(S);
     }
 }
 
 TEST_F(ExactGaussTest, RowsOfASieve) {
     Prepare("621936991825441014845043582499");
-    BuildFactorBase(Host, QSAutoBaseSize(Bits));
-    Sieve(Host, QSThresholdFactor(Bits));
-    ASSERT_GT(RowCount, 0);
+    BuildFactorBase(S, Host, QSAutoBaseSize(Bits));
+    Sieve(S, Host);
+    ASSERT_GT(S.RowCount, 0);
     ExpectPlainResult();
-    EXPECT_GE(DepCount, 3);
+    EXPECT_GE(S.DepCount, 3);
 }
 
 }  // namespace

@@ -417,28 +417,6 @@ const TReferenceCase ReferenceCases[] = {
 
 class ReferenceTest : public TEngineFixture, public ::testing::WithParamInterface<TReferenceCase> {
 protected:
-    // The block-pair loop of the phase, with a large-prime table of the
-    // given size in place of the run's.
-    void SieveWithCapacity(uint32_t Capacity) {
-        SieveSetUp(QSThresholdFactor(Bits));
-        InitLargePrimes(Capacity);
-        uint32_t Upper = HalfWidth;
-        uint32_t Lower = HalfWidth - QSBlockSize;
-        for (uint32_t r = 0; r < BlockPairs; ++r, Upper += QSBlockSize, Lower -= QSBlockSize) {
-            SieveBlock(SieveInfo.Parity, Upper, SieveArray);
-            if (ScanBlock(false, SieveArray, Upper, SieveInfo.Threshold)) {
-                break;
-            }
-            SieveBlock(SieveInfo.Parity, Lower, SieveArray);
-            if (ScanBlock(true, SieveArray, Lower, SieveInfo.Threshold)) {
-                break;
-            }
-        }
-        EXPECT_EQ(LPCount, std::min(Capacity, Stats.PartialsStored));
-        PopRow();
-        SieveRelease();
-    }
-
     TProgressHost Progress;
 };
 
@@ -449,40 +427,40 @@ TEST_P(ReferenceTest, SameRelationsAsTheReference) {
     TReferenceSieve Reference(c.N, Size, c.Capacity);
     const TRefResult Want = Reference.Run();
 
-    BuildFactorBase(Progress, Size);
-    ASSERT_EQ(std::vector<uint16_t>(FBPrimes.begin(), FBPrimes.begin() + FBCount + 1), Want.Primes);
-    SieveSetUp(QSThresholdFactor(Bits));
-    EXPECT_EQ(HalfWidth, Want.HalfWidth);
-    EXPECT_EQ(SieveInfo.Threshold, Want.Threshold);
+    BuildFactorBase(S, Progress, Size);
+    ASSERT_EQ(std::vector<uint16_t>(S.FBPrimes.begin(), S.FBPrimes.begin() + S.FBCount + 1),
+              Want.Primes);
+    SieveSetUp(S);
+    EXPECT_EQ(S.HalfWidth, Want.HalfWidth);
+    EXPECT_EQ(S.SieveInfo.Threshold, Want.Threshold);
     if (c.Capacity == 0) {
-        EXPECT_EQ(SieveInfo.LPCapacity, Want.Capacity);
+        EXPECT_EQ(S.SieveInfo.LPCapacity, Want.Capacity);
     }
-    EXPECT_TRUE(std::equal(Want.Logs.begin() + 1, Want.Logs.end(), FBLogs.begin() + 1));
-    SieveRelease();
-    FreeMatrix();
+    EXPECT_TRUE(std::equal(Want.Logs.begin() + 1, Want.Logs.end(), S.FBLogs.begin() + 1));
+    SieveRelease(S);
+    FreeMatrix(S);
 
-    if (c.Capacity == 0) {
-        Sieve(Progress, QSThresholdFactor(Bits));
-    } else {
-        SieveWithCapacity(c.Capacity);
-    }
-    ASSERT_EQ(RowCount, int32_t(Want.Rows.size()));
-    for (int32_t r = 1; r <= RowCount; ++r) {
-        const TRelationRow& Row = Rows[r];
+    TSieveOptions Options;
+    Options.LPCapacity = c.Capacity;
+    Sieve(S, Progress, Options);
+    ASSERT_EQ(S.RowCount, int32_t(Want.Rows.size()));
+    for (int32_t r = 1; r <= S.RowCount; ++r) {
+        const TRelationRow& Row = S.Rows[r];
         const TRefRow& Ref = Want.Rows[r - 1];
         ASSERT_EQ(Row.Pos, Ref.Pos) << "row " << r;
         ASSERT_EQ(Row.PartnerPos, Ref.PartnerPos) << "row " << r << " at " << Row.Pos;
         ASSERT_TRUE(std::equal(Ref.Bits.begin(), Ref.Bits.end(), Row.Bits))
             << "row " << r << " at " << Row.Pos;
     }
-    if (c.Capacity == 0) {
-        EXPECT_EQ(Progress.Calls, Want.Progress);
+    EXPECT_EQ(Progress.Calls, Want.Progress);
+    if (c.Capacity != 0) {
+        EXPECT_GT(S.Stats.PartialsStored, c.Capacity) << "the table never had to give up a key";
     }
-    EXPECT_EQ(Stats.BlocksSieved, Want.Blocks);
-    EXPECT_EQ(Stats.Candidates, Want.Candidates);
-    EXPECT_EQ(Stats.PartialsStored, Want.Stored);
-    EXPECT_EQ(FBCoveredCount, Want.CoveredCount);
-    RecordProperty("relations", RowCount);
+    EXPECT_EQ(S.Stats.BlocksSieved, Want.Blocks);
+    EXPECT_EQ(S.Stats.Candidates, Want.Candidates);
+    EXPECT_EQ(S.Stats.PartialsStored, Want.Stored);
+    EXPECT_EQ(S.FBCoveredCount, Want.CoveredCount);
+    RecordProperty("relations", S.RowCount);
     RecordProperty("partials", static_cast<int>(Want.Stored));
     RecordProperty("blocks", static_cast<int>(Want.Blocks));
 }
@@ -498,28 +476,28 @@ struct TRefFactor {
     std::string P = "0", Q = "0";
 };
 
-TRefFactor ReferenceExtract() {
+TRefFactor ReferenceExtract(const TQSState& S) {
     TRefFactor R;
-    TMpz kN(KN), n, x0, X, Y, Z, L, x, q, g, Power;
-    const uint16_t k = FMultiplier;
+    TMpz kN(S.KN), n, x0, X, Y, Z, L, x, q, g, Power;
+    const uint16_t k = S.Multiplier;
     mpz_divexact_ui(n, kN, k);
     mpz_sqrt(x0, kN);
-    mpz_sub_ui(x0, x0, HalfWidth);
-    for (int32_t i = 1; i <= RowCount; ++i) {
-        const uint32_t* H = Rows[i].History;
+    mpz_sub_ui(x0, x0, S.HalfWidth);
+    for (int32_t i = 1; i <= S.RowCount; ++i) {
+        const uint32_t* H = S.Rows[i].History;
         if (H == nullptr) {
             continue;
         }
         ++R.Trials;
         mpz_set_ui(X, 1);
         mpz_set_ui(L, 1);
-        std::vector<unsigned long> E(FBCount + 1, 0);
-        for (int32_t j = 1; j <= RowCount; ++j) {
+        std::vector<unsigned long> E(S.FBCount + 1, 0);
+        for (int32_t j = 1; j <= S.RowCount; ++j) {
             if (((H[(j - 1) / 32] >> ((j - 1) % 32)) & 1) == 0) {
                 continue;
             }
             mpz_set_ui(Z, 1);
-            for (const uint32_t Position : {Rows[j].Pos, Rows[j].PartnerPos}) {
+            for (const uint32_t Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
                 if (Position == 0) {
                     continue;
                 }
@@ -531,9 +509,9 @@ TRefFactor ReferenceExtract() {
                 mpz_abs(q, q);
                 mpz_mul(Z, Z, q);
             }
-            for (unsigned t = 1; t <= FBCount; ++t) {
-                while (mpz_divisible_ui_p(Z, FBPrimes[t])) {
-                    mpz_divexact_ui(Z, Z, FBPrimes[t]);
+            for (unsigned t = 1; t <= S.FBCount; ++t) {
+                while (mpz_divisible_ui_p(Z, S.FBPrimes[t])) {
+                    mpz_divexact_ui(Z, Z, S.FBPrimes[t]);
                     ++E[t];
                 }
             }
@@ -545,10 +523,10 @@ TRefFactor ReferenceExtract() {
             }
         }
         mpz_set(Y, L);
-        for (unsigned t = 1; t <= FBCount; ++t) {
-            EXPECT_EQ(E[t] % 2, 0u) << "prime " << FBPrimes[t];
+        for (unsigned t = 1; t <= S.FBCount; ++t) {
+            EXPECT_EQ(E[t] % 2, 0u) << "prime " << S.FBPrimes[t];
             if (E[t] > 0) {
-                mpz_set_ui(Power, FBPrimes[t]);
+                mpz_set_ui(Power, S.FBPrimes[t]);
                 mpz_powm_ui(Power, Power, E[t] / 2, kN);
                 mpz_mul(Y, Y, Power);
                 mpz_mod(Y, Y, kN);
@@ -583,14 +561,14 @@ class ReferenceFactorTest : public ReferenceTest {};
 TEST_P(ReferenceFactorTest, SameFactorAsTheReference) {
     const TReferenceCase& c = GetParam();
     Prepare(c.N);
-    BuildFactorBase(Progress, QSSettleBaseSize(c.Size, Bits));
-    Sieve(Progress, QSThresholdFactor(Bits));
-    Eliminate(Progress);
-    const TRefFactor Want = ReferenceExtract();
+    BuildFactorBase(S, Progress, QSSettleBaseSize(c.Size, Bits));
+    Sieve(S, Progress);
+    Eliminate(S, Progress);
+    const TRefFactor Want = ReferenceExtract(S);
     TNumberHolder P, Q;
-    ExtractFactor(Progress, P, Q);
+    ExtractFactor(S, Progress, P, Q);
     EXPECT_EQ(Progress.LastTrial, Want.Trials);
-    EXPECT_EQ(Progress.LastTrials, DepCount);
+    EXPECT_EQ(Progress.LastTrials, S.DepCount);
     EXPECT_EQ(Dec(P), Want.P);
     EXPECT_EQ(Dec(Q), Want.Q);
     RecordProperty("trials", Want.Trials);

@@ -89,17 +89,17 @@ TEST_F(GcdTest, MultiplierCases) {
     for (const auto& c : Cases) {
         SCOPED_TRACE(std::to_string(c.k) + ": " + c.Gcd);
         Prepare(N);
-        FMultiplier = c.k;
+        S.Multiplier = c.k;
         TMpz n(N), g(c.Gcd);
         mpz_mul_ui(n, n, c.k);
-        FromMpz(KN, n);
-        FromMpz(Work[0], g);
-        ASSERT_EQ(AcceptGcd(Work[0]), c.Accepted);
+        FromMpz(S.KN, n);
+        FromMpz(S.Work[0], g);
+        ASSERT_EQ(AcceptGcd(S, S.Work[0]), c.Accepted);
         if (c.Accepted) {
-            EXPECT_EQ(Dec(Work[0]), c.Factor);
-            EXPECT_EQ(Dec(KN), N);  // N, for the cofactor
+            EXPECT_EQ(Dec(S.Work[0]), c.Factor);
+            EXPECT_EQ(Dec(S.KN), N);  // N, for the cofactor
         } else {
-            EXPECT_EQ(Dec(KN), n.str());  // kN again
+            EXPECT_EQ(Dec(S.KN), n.str());  // kN again
         }
     }
 }
@@ -119,20 +119,6 @@ struct TRun {
         Result = QSRun(Host, Value, BaseSize, P, Q, Duration);
     }
 };
-
-void ExpectEmptyEngine() {
-    EXPECT_EQ(Kvtqs::KN, nullptr);
-    for (const PNumber W : Kvtqs::Work) {
-        EXPECT_EQ(W, nullptr);
-    }
-    EXPECT_EQ(FBCount, 0);
-    EXPECT_TRUE(FBPrimes.empty());
-    EXPECT_EQ(RowCount, 0);
-    EXPECT_TRUE(Rows.empty());
-    EXPECT_EQ(LPSize, 0u);
-    EXPECT_EQ(SieveArray, nullptr);
-    EXPECT_EQ(HalfWidth, 0u);
-}
 
 TEST(QSRunTest, BitLengthsOutsideTheRangeAreRefused) {
     // 32 bits, and 2^166 + 1 of 167 bits.
@@ -157,7 +143,6 @@ TEST(QSRunTest, AbortBeforeTheSieve) {
     EXPECT_EQ(Run.Result.Stats.FBCount, 250);
     EXPECT_EQ(Host.SieveProgressCalls, 0);
     EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
-    ExpectEmptyEngine();
 }
 
 TEST(QSRunTest, AbortDuringTheSieve) {
@@ -172,7 +157,6 @@ TEST(QSRunTest, AbortDuringTheSieve) {
     EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1}));
     EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
     EXPECT_TRUE(NumIsZero(Run.P));
-    ExpectEmptyEngine();
 }
 
 TEST(QSRunTest, AbortDuringTheTrials) {
@@ -186,7 +170,6 @@ TEST(QSRunTest, AbortDuringTheTrials) {
     EXPECT_TRUE(NumIsZero(Run.P));
     EXPECT_TRUE(NumIsZero(Run.Q));
     EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1, 11, 2, 12, 3}));
-    ExpectEmptyEngine();
 }
 
 TEST(QSRunTest, AbortAfterTheFactorKeepsIt) {
@@ -201,7 +184,6 @@ TEST(QSRunTest, AbortAfterTheFactorKeepsIt) {
     EXPECT_FALSE(NumIsZero(Run.Q));
     const TQSRunStats& S = Run.Result.Stats;
     EXPECT_EQ(Run.Duration, S.PhaseMs[0] + S.PhaseMs[1] + S.PhaseMs[2] + S.PhaseMs[3]);
-    ExpectEmptyEngine();
 }
 
 TEST(QSRunTest, BaseSizeField) {
@@ -223,7 +205,6 @@ TEST(QSRunTest, ErrorsReleaseTheEngine) {
     } Host;
     TRun Run;
     EXPECT_THROW(Run.Go("621936991825441014845043582499", Host), std::runtime_error);
-    ExpectEmptyEngine();
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +313,6 @@ TEST_P(SemiprimeTest, Factors) {
     mpz_mul(pq, pq, Other);
     EXPECT_EQ(mpz_cmp(pq, n), 0);
     EXPECT_TRUE(p == c.Smaller || q == c.Smaller) << p << " * " << q;
-    ExpectEmptyEngine();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SemiprimeTest, ::testing::ValuesIn(Semiprimes));
@@ -344,17 +324,17 @@ class OpenCaseTest : public TEngineFixture {};
 TEST_F(OpenCaseTest, HalfWidthFitsTheSquareRoot) {
     Prepare("4028644805931522169");
     ASSERT_EQ(Bits, 62);
-    ASSERT_EQ(FMultiplier, 1);
-    EXPECT_EQ(HalfWidth, 65535u * 32766u);
-    BuildFactorBase(Host, QSAutoBaseSize(Bits));
-    SieveSetUp(QSThresholdFactor(Bits));
+    ASSERT_EQ(S.Multiplier, 1);
+    EXPECT_EQ(S.HalfWidth, 65535u * 32766u);
+    BuildFactorBase(S, Host, QSAutoBaseSize(Bits));
+    SieveSetUp(S);
     const uint64_t s = 2007148426;  // floor(sqrt(N))
-    EXPECT_EQ(Dec(Work[1]), std::to_string(s));
-    EXPECT_EQ(BlockPairs, s / 32766);
-    EXPECT_EQ(HalfWidth, BlockPairs * 32766u);
-    EXPECT_EQ(Dec(Work[0]), std::to_string(s - HalfWidth));
-    EXPECT_LT(s - HalfWidth, 32766u);
-    SieveRelease();
+    EXPECT_EQ(Dec(S.Work[1]), std::to_string(s));
+    EXPECT_EQ(S.BlockPairs, s / 32766);
+    EXPECT_EQ(S.HalfWidth, S.BlockPairs * 32766u);
+    EXPECT_EQ(Dec(S.Work[0]), std::to_string(s - S.HalfWidth));
+    EXPECT_LT(s - S.HalfWidth, 32766u);
+    SieveRelease(S);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// The sieve's own fixed-size arithmetic: 128-bit values of Q at positions
+// and exact division of them by the primes of the factor base. None of it
+// touches the Amv unit's shared work numbers, so the sieve's worker threads
+// may use it side by side.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "amv.h"
+
+namespace Kvtqs {
+
+using u128 = unsigned __int128;
+using i128 = __int128;
+
+// Trailing zero bits of V > 0, and the bit length of V.
+inline unsigned Ctz128(u128 V) {
+    const uint64_t Low = static_cast<uint64_t>(V);
+    return Low != 0 ? unsigned(__builtin_ctzll(Low))
+                    : 64 + unsigned(__builtin_ctzll(static_cast<uint64_t>(V >> 64)));
+}
+inline unsigned BitWidth128(u128 V) {
+    const uint64_t High = static_cast<uint64_t>(V >> 64);
+    if (High != 0) {
+        return 128 - unsigned(__builtin_clzll(High));
+    }
+    const uint64_t Low = static_cast<uint64_t>(V);
+    return Low != 0 ? 64 - unsigned(__builtin_clzll(Low)) : 0;
+}
+
+u128 NumToU128(const TNumber* X);  // X below 2^128, else an overflow error
+void U128ToNum(u128 V, PNumber X);
+
+// Values of Q at positions: |Q(x)| < 2^118 for every position of every
+// accepted N (kN < 2^169, |x - s| < 2^32).
+struct TQValues {
+    u128 S = 0;  // floor(sqrt(kN))
+    u128 C = 0;  // kN - S^2, 0 < C <= 2S
+    uint32_t M = 0;
+    // |Q(x0 + Position)|; Q < 0 exactly when Position <= M.
+    u128 AbsQ(uint32_t Position) const {
+        const int64_t d = int64_t(Position) - int64_t(M);
+        const i128 q = 2 * i128(S) * d + i128(d) * d - i128(C);
+        return u128(q < 0 ? -q : q);
+    }
+};
+
+// Exact division by the odd primes of the base: for prime j, V is divisible
+// by p_j exactly when V * Inv[j] (mod 2^128) <= Lim[j], and the quotient is
+// then that product.
+struct TBaseDivisors {
+    std::vector<u128> Inv;
+    std::vector<u128> Lim;
+    // From Primes[2 .. Count] (entry 1 is the prime 2, which is shifted out).
+    void Build(const std::vector<uint16_t>& Primes, unsigned Count);
+    bool Divides(u128 V, unsigned j) const { return V * Inv[j] <= Lim[j]; }
+};
+
+}  // namespace Kvtqs

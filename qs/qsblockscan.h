@@ -1,0 +1,72 @@
+// One block of the sieve as a worker handles it: the block's place in the
+// pair order, its sieve array, and the candidates found in it, each split
+// over the factor base. This part depends on nothing but the block: it
+// reads the factor base and the sieve's set-up, writes only into the
+// worker's own TBlockSieve and TBlockCandidates, and uses no Amv number.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qsengine.h"
+
+namespace Kvtqs {
+
+class TQSState;
+
+// The blocks in the order the sieve takes them: block 2r is the upper block
+// of pair r (offset M + 32766 r), block 2r + 1 its lower block (offset
+// M - 32766 (r + 1)).
+struct TBlockRef {
+    uint32_t Index = 0;
+    uint32_t Offset = 0;
+    bool Lower = false;
+};
+TBlockRef BlockAt(const TQSState& State, uint32_t Index);
+uint32_t BlockCount(const TQSState& State);  // 2 * BlockPairs
+
+// A candidate that may give a relation. Its odd exponents (column 1 for the
+// prime 2, column j for prime j) are Columns[FirstColumn ..] of its block.
+struct TCandidate {
+    uint32_t Position = 0;
+    uint32_t Cofactor = 0;  // 0: it splits over the base (a full relation)
+    uint32_t FirstColumn = 0;
+    uint16_t ColumnCount = 0;
+    uint16_t LastColumn = 0;  // full: the column of the last dividing prime
+    uint16_t Ordinal = 0;     // entries of the block above the threshold up to this one
+};
+
+struct TBlockCandidates {
+    TBlockRef Block;
+    uint32_t AboveThreshold = 0;    // entries that passed the threshold
+    std::vector<TCandidate> Items;  // ascending positions
+    std::vector<uint16_t> Columns;
+    void Clear(TBlockRef Ref);
+};
+
+constexpr uint32_t BlockPadding = 16;  // entries past the block, for stray hits
+
+// A worker's own sieve array and per-block tables.
+struct TBlockSieve {
+    explicit TBlockSieve(const TQSState& State);
+    // QSBlockSize entries and BlockPadding more: the hits of the largest
+    // primes that fall past the block land there.
+    std::vector<uint16_t> Buffer;
+    // For prime j, entry e of the block is a root of Q modulo p_j exactly
+    // when (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j.
+    std::vector<uint32_t> Hit1, Hit2;
+    uint32_t HitOffset = 0;
+    bool HitsValid = false;
+    std::vector<uint16_t> Dividing;  // primes dividing one candidate
+};
+
+// Fills the sieve array for the block at Offset (and its hit tables).
+void SieveBlock(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
+// Hit tables for a block that is scanned without having been sieved.
+void PrepareBlockHits(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
+// Tests the sieved block's entries against the threshold and splits every
+// candidate over the factor base. Candidates whose cofactor is above the
+// first large-prime bound, which only falls, are counted and left out.
+void ScanBlock(const TQSState& State, TBlockSieve& Sieve, TBlockRef Block, TBlockCandidates& Out);
+
+}  // namespace Kvtqs

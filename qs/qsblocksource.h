@@ -1,0 +1,29 @@
+// The scanned blocks handed to the sieve's collector, one after the other
+// in the pair order. With one thread each block is sieved and scanned on
+// the calling thread when it is asked for; with more, worker threads sieve
+// and scan the blocks ahead of the collector, each into a slot of its own,
+// and the collector takes the slots strictly in order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "qsinternal.h"
+
+namespace Kvtqs {
+
+class TBlockSource {
+public:
+    virtual ~TBlockSource() = default;
+    // The candidates of the next block in the pair order, valid until the
+    // next call. An error met while that block was sieved or scanned is
+    // raised here, as the same error the calling thread would have met.
+    virtual const TBlockCandidates& Next() = 0;
+};
+
+// The source for Blocks blocks of the state's sieve. Its destructor stops
+// the workers (after the block each is busy with) and waits for them.
+std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& State, const TSieveOptions& Options,
+                                              uint32_t Blocks);
+
+}  // namespace Kvtqs

@@ -1,0 +1,141 @@
+// The whole working state of one run of the quadratic sieve, sectioned by
+// the phase that fills it. The run creates one TQSState, passes it to each
+// phase in turn, and its destructor gives everything back (numbers, tables,
+// rows) on every way out of the run.
+//
+// During the sieve, the worker threads read the factor base and the sieve's
+// set-up and nothing else; everything they write is their own (qsblockscan.h).
+// All the rest belongs to the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "amv.h"
+#include "qsarith.h"
+#include "qsengine.h"
+
+namespace Kvtqs {
+
+// Empties an array of the engine and gives its memory back.
+template <class T>
+void FreeArray(std::vector<T>& Array) {
+    std::vector<T>().swap(Array);
+}
+
+// Positions are 32-bit: the widest interval, 2 * 65535 * 32766 positions,
+// still fits.
+static_assert(2ull * 65535 * QSBlockSize < (1ull << 32));
+
+constexpr int WorkNumbers = 8;
+
+struct TRelationRow {
+    uint32_t Pos = 0;
+    uint32_t PartnerPos = 0;
+    uint32_t* Bits = nullptr;     // RowWords words, or nil
+    uint32_t* History = nullptr;  // HistWords words, or nil
+};
+
+// Scalars of the sieve's set-up.
+struct TSieveSetUp {
+    uint32_t LPCapacity = 0;
+    bool Parity = false;  // x0 is odd
+    uint16_t E1 = 0;      // bits of |Q| at the first position
+    uint16_t MBits = 0;   // bits of kN - (s - 1)^2
+    long double Scale = 0;
+    uint16_t O = 0;
+    uint16_t Threshold = 0;
+};
+
+// The large primes of the stored partial relations: a hash index from key
+// to position, and a max-heap of the keys, so that a full table can give up
+// its largest key. Membership, eviction and bound are those of a table
+// kept sorted.
+struct TLargePrimes {
+    uint32_t Size = 0;           // capacity T
+    uint32_t Count = 0;          // entries in use
+    uint32_t Bound = 0;          // largest cofactor accepted
+    uint32_t Inserted = 0;       // keys ever stored, evicted ones included
+    std::vector<uint32_t> Heap;  // Count keys, largest first (std::push_heap)
+    // Open addressing with linear probing, a power of two at least 2T
+    // slots; key 0 marks a free slot (every key is above 1).
+    std::vector<uint32_t> SlotKeys;
+    std::vector<uint32_t> SlotPositions;
+    uint32_t SlotMask = 0;
+};
+
+class TQSState {
+public:
+    TQSState();
+    ~TQSState();
+    TQSState(const TQSState&) = delete;
+    TQSState& operator=(const TQSState&) = delete;
+
+    // --- Numbers and geometry of the run
+    PNumber KN = nullptr;            // k * N once the multiplier is applied
+    PNumber Work[WorkNumbers] = {};  // Work[0] x0, Work[1] s during the sieve
+    uint16_t Bits = 0;               // bit length of N
+    uint16_t Multiplier = 0;         // k: 1, 3, 5 or 7
+    uint16_t BlockPairs = 0;         // largest number of block pairs
+    uint32_t HalfWidth = 0;          // M = BlockPairs * 32766
+    long double ThresholdFactor = 0;
+
+    // --- Factor base (1-based arrays, entry 0 unused)
+    uint16_t FBCount = 0;
+    uint16_t FBSize = 0;  // the size asked for: the arrays hold FBSize + 1 entries
+    std::vector<uint16_t> FBPrimes;
+    std::vector<uint16_t> FBRoots;
+
+    // --- Sieve set-up (read by the workers; fixed during the sieve)
+    TSieveSetUp SieveInfo;
+    std::vector<uint16_t> FBLogs;    // 1-based
+    std::vector<uint16_t> FBStart1;  // 1-based, entries 2 .. FBCount
+    std::vector<uint16_t> FBStart2;
+    std::vector<uint64_t> FastMod;  // A mod p_i with two products
+    std::vector<uint32_t> Inv32;    // p_i^-1 mod 2^32
+    std::vector<uint32_t> Lim32;    // (2^32 - 1) div p_i
+    TQValues QValues;
+    TBaseDivisors Divisors;
+
+    // --- Row store
+    std::vector<TRelationRow> Rows;  // 1-based: FBCount + 7 records
+    std::vector<uint32_t> BitsPool;  // one Bits slot per record
+    uint16_t RowCapacity = 0;        // FBCount + 6
+    int32_t RowCount = 0;
+    uint16_t ColCount = 0;  // FBCount + 1
+    uint16_t RowWords = 0;  // (ColCount + 31) div 32
+
+    // --- Large-prime table (during the sieve only)
+    TLargePrimes LP;
+
+    // --- Coverage of the factor base by the relations
+    std::vector<uint8_t> FBCovered;
+    uint16_t FBCoveredCount = 0;
+    bool FBAllCovered = false;
+
+    // --- Elimination
+    std::vector<uint32_t> HistoryPool;  // one History slot per row
+    uint16_t HistWords = 0;
+    uint16_t DepCount = 0;
+
+    // --- Figures of the run
+    TQSRunStats Stats;
+};
+
+// The run's opening steps: KN := Value, the sizes chosen by its bit length
+// (block pairs, half width, threshold factor), then the multiplier k :=
+// Value mod 8 and KN := k * KN. The run, the tests and the benchmarks all
+// start here.
+void QSPrepare(TQSState& State, const TNumber* Value);
+
+// Lowers BlockPairs (and M) when floor(sqrt(kN)) < M, so that x0 = s - M is
+// never negative: the interval keeps every pair whose values of x are all
+// positive. Only 62-bit values with k = 1 below M^2 are concerned. Called by
+// the sieve and the factor extraction with s = floor(sqrt(kN)).
+void FitHalfWidth(TQSState& State, const TNumber* S);
+
+// The state's Q values from KN and HalfWidth; checks that every |Q| of the
+// interval fits.
+void InitQValues(const TQSState& State, TQValues& Q);
+
+}  // namespace Kvtqs
