@@ -83,6 +83,13 @@ const TBatchOption BatchOptionTable[] = {
      "l'évaluation automatique (par défaut), sinon ramenée\n"
      "entre 70 et 3400",
      TakeBaseSize},
+    {"--threads", nullptr, "N", "demande un nombre de fils d'exécution entre 1 et 1024",
+     "nombre de fils d'exécution du crible, de 1 à 1024 (par\n"
+     "défaut, un par cœur de la machine)",
+     [](const std::string& Value, TBatchOptions& Options) {
+         Options.QSThreads = QSParseThreads(Value);
+         return Options.QSThreads != 0;
+     }},
     {"--bound", nullptr, "L", "demande une limite parmi 1024, 2048, 4096 et 8192",
      "limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
      "ou 8192 (1024 par défaut)",
@@ -342,7 +349,7 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
         case fmRho:
             return std::make_unique<TRhoBatchEngine>(Options.RhoBoundIndex);
         case fmQS:
-            return std::make_unique<TQSBatchEngine>(Options.QSBaseSize);
+            return std::make_unique<TQSBatchEngine>(Options.QSBaseSize, Options.QSThreads);
         default:
             return nullptr;
     }

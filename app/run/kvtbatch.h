@@ -21,6 +21,7 @@ struct TBatchOptions {
     uint16_t RhoBoundIndex = 1;  // 1 = 1024, 2 = 2048, 3 = 4096, 4 = 8192
     uint16_t Bases = 20;
     uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
+    unsigned QSThreads = 0;   // threads of the sieve; 0 for the machine's
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Numbers;  // as given, in order

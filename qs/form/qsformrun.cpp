@@ -22,8 +22,10 @@ void TQSForm::PrepareRun() {
 
 bool TQSForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     // The engine calls RunStarted before its first phase, then the phases
-    // report through the host methods below.
-    const TQSRunResult Result = QSRun(*this, Value, FBaseSize, P, Q, Duration);
+    // report through the host methods below. KVT_THREADS may set how many
+    // threads sieve; all of the machine's by default.
+    const TQSRunResult Result =
+        QSRun(*this, Value, FBaseSize, P, Q, Duration, QSEnvironmentThreads());
     FBaseSize = Result.BaseSize;
     return Result.Outcome == TQSOutcome::Completed;
 }
