@@ -7,6 +7,7 @@
 // table and the row store make of them depends on the order of the blocks
 // and is left to the caller (CollectBlock).
 #include <bit>
+#include <cstring>
 
 #include "qsinternal.h"
 
@@ -44,39 +45,50 @@ inline uint32_t ThresholdMask(const uint16_t* Buffer, uint32_t Base, uint16_t Th
     return Mask;
 }
 
-// The primes j = 2 .. FBCount that divide Q at entry e, ascending.
-unsigned FindDividingPrimes(const TQSState& S, const TBlockSieve& B, uint32_t e, uint16_t* Out) {
+// Eight 32-bit lanes: AVX2 where the clone below is built for it, two SSE2
+// registers otherwise.
+using TLanes = uint32_t __attribute__((vector_size(32)));
+
+// The primes j = 2 .. FBCount that divide Q at entry e, ascending. Eight
+// primes are tested at once; the rare group with a divisor is then looked
+// at prime by prime. Built also for AVX2, where the machine has it.
+__attribute__((noinline, target_clones("avx2", "default"))) unsigned FindDividingPrimes(
+    const TQSState& S, const TBlockSieve& B, uint32_t e, uint16_t* Out) {
     unsigned Count = 0;
-    const unsigned n = S.FBCount;
-    const uint32_t* h1 = B.Hit1.data();
-    const uint32_t* h2 = B.Hit2.data();
+    const size_t n = S.FBCount;
+    const uint32_t* h1 = B.Hits->Hit1.data();
+    const uint32_t* h2 = B.Hits->Hit2.data();
     const uint32_t* inv = S.Inv32.data();
     const uint32_t* lim = S.Lim32.data();
-    unsigned j = 2;
-    // Groups of 16 primes: the test of a group vectorises; the rare group
-    // with a divisor is then looked at prime by prime.
-    for (; j + 16 <= n + 1; j += 16) {
-        uint32_t Any = 0;
-        for (unsigned k = 0; k < 16; ++k) {
-            const uint32_t u1 = (e + h1[j + k]) * inv[j + k];
-            const uint32_t u2 = (e + h2[j + k]) * inv[j + k];
-            Any |= uint32_t(u1 <= lim[j + k]) | uint32_t(u2 <= lim[j + k]);
-        }
-        if (Any == 0) {
+    auto Divides = [&](size_t j) {
+        const uint32_t u1 = (e + h1[j]) * inv[j];
+        const uint32_t u2 = (e + h2[j]) * inv[j];
+        return u1 <= lim[j] || u2 <= lim[j];
+    };
+    size_t j = 2;
+    for (; j + 8 <= n + 1; j += 8) {
+        // Copied in and out, so that no vector crosses a call.
+        TLanes Inv, Lim, u1, u2;
+        std::memcpy(&Inv, inv + j, sizeof Inv);
+        std::memcpy(&Lim, lim + j, sizeof Lim);
+        std::memcpy(&u1, h1 + j, sizeof u1);
+        std::memcpy(&u2, h2 + j, sizeof u2);
+        u1 = (u1 + e) * Inv;
+        u2 = (u2 + e) * Inv;
+        const TLanes Hit = (u1 <= Lim) | (u2 <= Lim);
+        uint64_t Words[4];
+        std::memcpy(Words, &Hit, sizeof Words);
+        if ((Words[0] | Words[1] | Words[2] | Words[3]) == 0) {
             continue;
         }
-        for (unsigned k = 0; k < 16; ++k) {
-            const uint32_t u1 = (e + h1[j + k]) * inv[j + k];
-            const uint32_t u2 = (e + h2[j + k]) * inv[j + k];
-            if (u1 <= lim[j + k] || u2 <= lim[j + k]) {
-                Out[Count++] = static_cast<uint16_t>(j + k);
+        for (size_t k = j; k < j + 8; ++k) {
+            if (Divides(k)) {
+                Out[Count++] = static_cast<uint16_t>(k);
             }
         }
     }
     for (; j <= n; ++j) {
-        const uint32_t u1 = (e + h1[j]) * inv[j];
-        const uint32_t u2 = (e + h2[j]) * inv[j];
-        if (u1 <= lim[j] || u2 <= lim[j]) {
+        if (Divides(j)) {
             Out[Count++] = static_cast<uint16_t>(j);
         }
     }
@@ -135,7 +147,7 @@ void TBlockCandidates::Clear(TBlockRef Ref) {
 }
 
 void ScanBlock(const TQSState& S, TBlockSieve& B, TBlockRef Block, TBlockCandidates& Out) {
-    if (!B.HitsValid || B.HitOffset != Block.Offset) {
+    if (B.Hits == nullptr || B.Hits->Offset != Block.Offset) {
         PrepareBlockHits(S, B, Block.Offset);
     }
     Out.Clear(Block);

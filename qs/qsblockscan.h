@@ -46,23 +46,31 @@ struct TBlockCandidates {
 
 constexpr uint32_t BlockPadding = 16;  // entries past the block, for stray hits
 
+// For prime j, entry e of a block is a root of Q modulo p_j exactly when
+// (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j; 1 <= Hit <= p_j.
+struct TBlockHits {
+    std::vector<uint32_t> Hit1, Hit2;
+    uint32_t Offset = 0;
+    bool Valid = false;
+};
+
 // A worker's own sieve array and per-block tables.
 struct TBlockSieve {
     explicit TBlockSieve(const TQSState& State);
     // QSBlockSize entries and BlockPadding more: the hits of the largest
     // primes that fall past the block land there.
     std::vector<uint16_t> Buffer;
-    // For prime j, entry e of the block is a root of Q modulo p_j exactly
-    // when (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j.
-    std::vector<uint32_t> Hit1, Hit2;
-    uint32_t HitOffset = 0;
-    bool HitsValid = false;
-    std::vector<uint16_t> Dividing;  // primes dividing one candidate
+    // The hit tables of the last block of each half (upper, lower): the
+    // next block of a half lies 32766 positions further out, and its
+    // tables follow from these by one addition per root.
+    TBlockHits Halves[2];
+    const TBlockHits* Hits = nullptr;  // those of the block in Buffer
+    std::vector<uint16_t> Dividing;    // primes dividing one candidate
 };
 
 // Fills the sieve array for the block at Offset (and its hit tables).
 void SieveBlock(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
-// Hit tables for a block that is scanned without having been sieved.
+// Hit tables for the block at Offset (SieveBlock makes them too).
 void PrepareBlockHits(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
 // Tests the sieved block's entries against the threshold and splits every
 // candidate over the factor base. Candidates whose cofactor is above the

@@ -1,12 +1,11 @@
 // The block sources: in line on the calling thread, or on worker threads
 // that share nothing writable with each other or with the collector but
-// their slots, each handed over under the source's lock.
+// their slots, each handed over through its own atomic counter.
 #include "qsblocksource.h"
 
-#include <condition_variable>
+#include <algorithm>
+#include <atomic>
 #include <exception>
-#include <mutex>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -42,11 +41,15 @@ private:
     uint32_t FNext = 0;
 };
 
+// Workers claim runs of consecutive blocks and fill the slot of each block
+// once the collector has released the block that used that slot before.
+// Every hand-over is one atomic store and load, with a wait (a futex) only
+// when the other side is behind.
 class TThreadedSource : public TBlockSource {
 public:
     TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Threads,
                     uint32_t Blocks)
-        : FState(S), FOptions(Options), FBlocks(Blocks), FSlots(2 * Threads) {
+        : FState(S), FOptions(Options), FBlocks(Blocks), FSlots(16 * RunLength * Threads) {
         // The workers' sieve arrays are made here, so that a lack of memory
         // is the calling thread's error.
         FSieves.reserve(Threads);
@@ -55,27 +58,30 @@ public:
         }
         FWorkers.reserve(Threads);
         for (unsigned t = 0; t < Threads; ++t) {
-            FWorkers.emplace_back([this, t](std::stop_token Stop) { Work(Stop, FSieves[t]); });
+            FWorkers.emplace_back([this, t] { Work(FSieves[t]); });
         }
     }
 
     ~TThreadedSource() override {
-        for (std::jthread& Worker : FWorkers) {
-            Worker.request_stop();
-        }
+        // Workers waiting for a slot see the window open and then the stop.
+        FStop.store(true);
+        FReleased.store(FBlocks);
+        FReleased.notify_all();
         FWorkers.clear();  // joins
     }
 
     const TBlockCandidates& Next() override {
-        std::unique_lock Lock(FLock);
         if (FTaken > 0) {
             // The collector is done with the block it took last.
-            FSlots[(FTaken - 1) % FSlots.size()].Ready = false;
-            FReleased = FTaken;
-            FWorkWaiting.notify_all();
+            FReleased.store(FTaken, std::memory_order_release);
+            FReleased.notify_all();
         }
         TSlot& Slot = FSlots[FTaken % FSlots.size()];
-        FBlockReady.wait(Lock, [&] { return Slot.Ready; });
+        const uint32_t Wanted = FTaken + 1;
+        for (uint32_t v = Slot.Filled.load(std::memory_order_acquire); v != Wanted;
+             v = Slot.Filled.load(std::memory_order_acquire)) {
+            Slot.Filled.wait(v, std::memory_order_acquire);
+        }
         ++FTaken;
         if (Slot.Error) {
             std::rethrow_exception(Slot.Error);
@@ -84,37 +90,50 @@ public:
     }
 
 private:
-    struct TSlot {
+    static constexpr uint32_t RunLength = 4;  // blocks claimed at once
+
+    struct alignas(64) TSlot {
         TBlockCandidates Candidates;
         std::exception_ptr Error;
-        bool Ready = false;
+        std::atomic<uint32_t> Filled{0};  // 1 + the index of the block it holds
     };
 
-    void Work(std::stop_token Stop, TBlockSieve& Sieve) {
+    void Work(TBlockSieve& Sieve) {
         for (;;) {
-            uint32_t Index;
-            {
-                std::unique_lock Lock(FLock);
-                // A block is claimed once the slot it will fill is free.
-                const bool Claimed = FWorkWaiting.wait(Lock, Stop, [&] {
-                    return FClaimed < FBlocks && FClaimed < FReleased + FSlots.size();
-                });
-                if (!Claimed) {
+            const uint32_t First = FClaimed.fetch_add(RunLength);
+            if (First >= FBlocks) {
+                return;
+            }
+            const uint32_t Last = std::min(First + RunLength, FBlocks);
+            for (uint32_t Index = First; Index < Last; ++Index) {
+                if (!WaitForSlot(Index)) {
                     return;
                 }
-                Index = FClaimed++;
+                Fill(Sieve, Index);
             }
-            TSlot& Slot = FSlots[Index % FSlots.size()];
-            Slot.Error = nullptr;
-            try {
-                SieveAndScan(FState, FOptions, Sieve, Index, Slot.Candidates);
-            } catch (...) {
-                Slot.Error = std::current_exception();
-            }
-            std::lock_guard Lock(FLock);
-            Slot.Ready = true;
-            FBlockReady.notify_all();
         }
+    }
+
+    // False when the source is stopping.
+    bool WaitForSlot(uint32_t Index) {
+        const uint32_t Slots = static_cast<uint32_t>(FSlots.size());
+        for (uint32_t r = FReleased.load(std::memory_order_acquire); Index >= r + Slots;
+             r = FReleased.load(std::memory_order_acquire)) {
+            FReleased.wait(r, std::memory_order_acquire);
+        }
+        return !FStop.load();
+    }
+
+    void Fill(TBlockSieve& Sieve, uint32_t Index) {
+        TSlot& Slot = FSlots[Index % FSlots.size()];
+        Slot.Error = nullptr;
+        try {
+            SieveAndScan(FState, FOptions, Sieve, Index, Slot.Candidates);
+        } catch (...) {
+            Slot.Error = std::current_exception();
+        }
+        Slot.Filled.store(Index + 1, std::memory_order_release);
+        Slot.Filled.notify_one();
     }
 
     const TQSState& FState;
@@ -122,13 +141,11 @@ private:
     const uint32_t FBlocks;
     std::vector<TSlot> FSlots;  // block b fills slot b mod the slot count
     std::vector<TBlockSieve> FSieves;
-    std::mutex FLock;
-    std::condition_variable_any FWorkWaiting;
-    std::condition_variable_any FBlockReady;
-    uint32_t FClaimed = 0;               // blocks given to a worker
-    uint32_t FReleased = 0;              // blocks the collector is done with
+    std::atomic<uint32_t> FClaimed{0};   // blocks given to a worker
+    std::atomic<uint32_t> FReleased{0};  // blocks the collector is done with
+    std::atomic<bool> FStop{false};
     uint32_t FTaken = 0;                 // blocks the collector has taken
-    std::vector<std::jthread> FWorkers;  // last: stopped and joined first
+    std::vector<std::jthread> FWorkers;  // last: joined first
 };
 
 }  // namespace

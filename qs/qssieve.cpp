@@ -110,11 +110,17 @@ void SetUpCandidateTables(TQSState& S) {
     S.FastMod.assign(S.FBCount + 1u, 0);
     S.Inv32.assign(S.FBCount + 1u, 0);
     S.Lim32.assign(S.FBCount + 1u, 0);
+    S.FBPrimes32.assign(S.FBCount + 1u, 0);
+    S.StepUp.assign(S.FBCount + 1u, 0);
+    S.StepDown.assign(S.FBCount + 1u, 0);
     for (unsigned i = 2; i <= S.FBCount; ++i) {
         const uint32_t p = S.FBPrimes[i];
         S.FastMod[i] = ~uint64_t(0) / p + 1;
         S.Inv32[i] = static_cast<uint32_t>(S.Divisors.Inv[i]);
         S.Lim32[i] = 0xFFFFFFFFu / p;
+        S.FBPrimes32[i] = p;
+        S.StepUp[i] = QSBlockSize % p;
+        S.StepDown[i] = p - S.StepUp[i];
     }
 }
 
@@ -155,6 +161,9 @@ void SieveRelease(TQSState& S) {
     FreeArray(S.FastMod);
     FreeArray(S.Inv32);
     FreeArray(S.Lim32);
+    FreeArray(S.FBPrimes32);
+    FreeArray(S.StepUp);
+    FreeArray(S.StepDown);
     S.Divisors = TBaseDivisors{};
     FreeLargePrimes(S.LP);
 }

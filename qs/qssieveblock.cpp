@@ -4,6 +4,7 @@
 // times; they are added without a test per hit, the hits past the end of
 // the block landing in the padding behind it.
 #include <algorithm>
+#include <cstring>
 
 #include "qsinternal.h"
 
@@ -23,20 +24,13 @@ inline uint32_t ModPrime(const TQSState& S, uint32_t A, unsigned i) {
     return static_cast<uint32_t>((u128(Low) * S.FBPrimes[i]) >> 64);
 }
 
-// First entries k1, k2 (1-based) of the block at Offset whose x is a root of
-// Q modulo prime i.
-inline void BlockStarts(const TQSState& S, uint32_t Offset, unsigned i, uint32_t& k1,
-                        uint32_t& k2) {
-    const uint32_t p = S.FBPrimes[i];
-    const uint32_t d = ModPrime(S, Offset, i);
-    k1 = p - d + S.FBStart1[i];
-    if (k1 > p) {
-        k1 -= p;
-    }
-    k2 = p - d + S.FBStart2[i];
-    if (k2 > p) {
-        k2 -= p;
-    }
+// p + 1 - k for the first entry k (1-based) of the block whose x is the
+// root with start offset Start: Start + p - d lies in 1 .. 2p and is brought
+// to 1 .. p without a branch (the roots' branches would be unpredictable).
+inline uint32_t HitFromStart(uint32_t p, uint32_t d, uint32_t Start) {
+    uint32_t k = Start + p - d;
+    k -= p & (0u - uint32_t(k > p));
+    return p + 1 - k;
 }
 
 // The first base index whose prime is at least Bound (FBCount + 1 if none).
@@ -46,17 +40,21 @@ unsigned FirstIndexFrom(const TQSState& S, uint32_t Bound) {
     return static_cast<unsigned>(std::lower_bound(First, Last, Bound) - S.FBPrimes.begin());
 }
 
+// The log of 8 at every entry whose x is odd (every other entry, as the
+// offset is even), eight entries at a time; the last group reaches into
+// the padding.
 void Fill(uint16_t* Buffer, bool Parity, uint16_t Log8) {
-    // The log of 8 at every entry whose x is odd (every other entry, as the
-    // offset is even).
-    const uint16_t First = Parity ? 0 : Log8;
-    const uint16_t Second = Parity ? Log8 : 0;
-    for (uint32_t j = 0; j < Entries; j += 2) {
-        Buffer[j] = First;
-        Buffer[j + 1] = Second;
+    uint16_t Pattern[8];
+    for (int k = 0; k < 8; ++k) {
+        Pattern[k] = (k % 2 == 1) == Parity ? Log8 : 0;
+    }
+    static_assert((Entries + 7) / 8 * 8 <= Entries + BlockPadding);
+    for (uint32_t j = 0; j < Entries; j += 8) {
+        std::memcpy(Buffer + j, Pattern, sizeof Pattern);
     }
 }
 
+// Adds w along the two progressions from j1 and j2 (both below p).
 void AddSmallPrime(uint16_t* Buffer, uint32_t p, uint32_t j1, uint32_t j2, uint16_t w) {
     if (j1 > j2) {
         std::swap(j1, j2);
@@ -91,20 +89,59 @@ uint32_t BlockCount(const TQSState& S) {
 }
 
 TBlockSieve::TBlockSieve(const TQSState& S)
-    : Buffer(Entries + BlockPadding, 0),
-      Hit1(S.FBCount + 1u, 0),
-      Hit2(S.FBCount + 1u, 0),
-      Dividing(S.FBCount + 1u, 0) {}
+    : Buffer(Entries + BlockPadding, 0), Dividing(S.FBCount + 1u, 0) {
+    for (TBlockHits& Half : Halves) {
+        Half.Hit1.assign(S.FBCount + 1u, 0);
+        Half.Hit2.assign(S.FBCount + 1u, 0);
+    }
+}
+
+namespace {
+
+void ComputeHits(const TQSState& S, TBlockHits& H, uint32_t Offset) {
+    const uint16_t* Primes = S.FBPrimes.data();
+    const uint16_t* Start1 = S.FBStart1.data();
+    const uint16_t* Start2 = S.FBStart2.data();
+    for (unsigned i = 2; i <= S.FBCount; ++i) {
+        const uint32_t p = Primes[i];
+        const uint32_t d = ModPrime(S, Offset, i);
+        H.Hit1[i] = HitFromStart(p, d, Start1[i]);
+        H.Hit2[i] = HitFromStart(p, d, Start2[i]);
+    }
+}
+
+// A block further out by 32766 positions: each Hit grows by Step[i]
+// (32766 mod p_i going up, p_i minus that going down), modulo p_i.
+__attribute__((noinline, target_clones("avx2", "default"))) void StepHits(const TQSState& S,
+                                                                          TBlockHits& H,
+                                                                          const uint32_t* Step) {
+    const uint32_t* Primes = S.FBPrimes32.data();
+    uint32_t* h1 = H.Hit1.data();
+    uint32_t* h2 = H.Hit2.data();
+    for (size_t i = 2; i <= S.FBCount; ++i) {
+        const uint32_t p = Primes[i];
+        const uint32_t a = h1[i] + Step[i];
+        const uint32_t b = h2[i] + Step[i];
+        h1[i] = a - (a > p ? p : 0);
+        h2[i] = b - (b > p ? p : 0);
+    }
+}
+
+}  // namespace
 
 void PrepareBlockHits(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
-    for (unsigned i = 2; i <= S.FBCount; ++i) {
-        uint32_t k1, k2;
-        BlockStarts(S, Offset, i, k1, k2);
-        B.Hit1[i] = S.FBPrimes[i] + 1 - k1;
-        B.Hit2[i] = S.FBPrimes[i] + 1 - k2;
+    const bool Upper = Offset >= S.HalfWidth;
+    TBlockHits& H = B.Halves[Upper ? 0 : 1];
+    if (H.Valid && Upper && Offset == H.Offset + Entries) {
+        StepHits(S, H, S.StepUp.data());
+    } else if (H.Valid && !Upper && Offset + Entries == H.Offset) {
+        StepHits(S, H, S.StepDown.data());
+    } else if (!H.Valid || Offset != H.Offset) {
+        ComputeHits(S, H, Offset);
     }
-    B.HitOffset = Offset;
-    B.HitsValid = true;
+    H.Offset = Offset;
+    H.Valid = true;
+    B.Hits = &H;
 }
 
 void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
@@ -118,14 +155,16 @@ void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     const unsigned Four = FirstIndexFrom(S, FourHits);
     const unsigned Two = FirstIndexFrom(S, TwoHits);
     const unsigned One = FirstIndexFrom(S, OneHit);
+    const uint32_t* Hit1 = B.Hits->Hit1.data();
+    const uint32_t* Hit2 = B.Hits->Hit2.data();
     for (unsigned i = 2; i < Four; ++i) {
         const uint32_t p = Primes[i];
-        AddSmallPrime(Buffer, p, p - B.Hit1[i], p - B.Hit2[i], Logs[i]);
+        AddSmallPrime(Buffer, p, p - Hit1[i], p - Hit2[i], Logs[i]);
     }
     for (unsigned i = Four; i < Two; ++i) {
         const uint32_t p = Primes[i];
         const uint16_t w = Logs[i];
-        for (const uint32_t j : {p - B.Hit1[i], p - B.Hit2[i]}) {
+        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
             Buffer[j] += w;  // j < p and j + p < 2p < 32766: both in the block
             Buffer[j + p] += w;
             Buffer[Clamp(j + 2 * p)] += w;
@@ -135,7 +174,7 @@ void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     for (unsigned i = Two; i < One; ++i) {
         const uint32_t p = Primes[i];
         const uint16_t w = Logs[i];
-        for (const uint32_t j : {p - B.Hit1[i], p - B.Hit2[i]}) {
+        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
             Buffer[j] += w;  // j < p < 32766
             Buffer[Clamp(j + p)] += w;
         }
@@ -143,8 +182,8 @@ void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     for (unsigned i = One; i <= S.FBCount; ++i) {
         const uint32_t p = Primes[i];
         const uint16_t w = Logs[i];
-        Buffer[Clamp(p - B.Hit1[i])] += w;
-        Buffer[Clamp(p - B.Hit2[i])] += w;
+        Buffer[Clamp(p - Hit1[i])] += w;
+        Buffer[Clamp(p - Hit2[i])] += w;
     }
     std::fill(Buffer + Entries, Buffer + Entries + BlockPadding, uint16_t(0));
 }

@@ -91,9 +91,12 @@ public:
     std::vector<uint16_t> FBLogs;    // 1-based
     std::vector<uint16_t> FBStart1;  // 1-based, entries 2 .. FBCount
     std::vector<uint16_t> FBStart2;
-    std::vector<uint64_t> FastMod;  // A mod p_i with two products
-    std::vector<uint32_t> Inv32;    // p_i^-1 mod 2^32
-    std::vector<uint32_t> Lim32;    // (2^32 - 1) div p_i
+    std::vector<uint64_t> FastMod;     // A mod p_i with two products
+    std::vector<uint32_t> Inv32;       // p_i^-1 mod 2^32
+    std::vector<uint32_t> Lim32;       // (2^32 - 1) div p_i
+    std::vector<uint32_t> FBPrimes32;  // p_i in 32 bits
+    std::vector<uint32_t> StepUp;      // 32766 mod p_i
+    std::vector<uint32_t> StepDown;    // p_i - (32766 mod p_i)
     TQValues QValues;
     TBaseDivisors Divisors;
 

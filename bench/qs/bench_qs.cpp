@@ -1,19 +1,31 @@
-// Quadratic sieve benchmark. First a table: semiprimes of 30 to 50 digits
-// factored by our engine and, when gp is on the path, by PARI/GP's
-// factorint in the same run, with both times and their ratio. Then Google
-// Benchmark measures the sieve alone (one block filled and scanned) and
-// reports its cost per position.
+// Quadratic sieve benchmark.
 //
-//   bench_qs [--digits 30,35,40] [--no-gp] [benchmark options]
+//   build/bin/bench_qs                  the table below, then the sieve per block
+//   build/bin/bench_qs --runs 5 --digits 40,45,48,50 --threads 8 --no-gp
+//   build/bin/bench_qs --benchmark_filter=NONE     the table alone
+//
+// First a table: fixed balanced semiprimes (40, 45, 48 and 50 digits by
+// default) factored by our engine with one thread and with all threads
+// (the machine's hardware concurrency, or --threads), and by PARI/GP's
+// factorint when gp is on the path (scripts/bench-deps.sh installs it),
+// timed inside gp so that its start-up does not count. Each figure is the
+// median of --runs runs (3 by default), with the fastest and the slowest in
+// brackets; the two runs of ours must agree on every figure of the sieve
+// and on the factor, or the row says so. The ratios: speed-up of all
+// threads over one, that speed-up per thread, and our all-threads time
+// over gp's. Then Google Benchmark measures the sieve alone (one block
+// filled and scanned on one thread) and reports its cost per position.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mpz_util.h"
@@ -75,47 +87,107 @@ double GpMilliseconds(const std::string& N) {
     return Ms;
 }
 
-void FactorTable(const std::vector<int>& Sizes, bool UseGp) {
+// The median of some times, with the fastest and the slowest.
+struct TTimes {
+    std::vector<double> Ms;
+    double Median() const {
+        std::vector<double> T = Ms;
+        std::sort(T.begin(), T.end());
+        return T.empty() ? -1 : T[T.size() / 2];
+    }
+    std::string Text() const {
+        if (Ms.empty()) {
+            return "-";
+        }
+        char Buffer[64];
+        std::snprintf(Buffer, sizeof Buffer, "%.0f [%.0f-%.0f]", Median(),
+                      *std::min_element(Ms.begin(), Ms.end()),
+                      *std::max_element(Ms.begin(), Ms.end()));
+        return Buffer;
+    }
+};
+
+// One whole run of ours: its figures, its factor and its time.
+struct TOurRun {
+    TQSRunResult Result;
+    std::string Factor;
+    double Ms = 0;
+    bool SameAs(const TOurRun& Other) const {
+        const TQSRunStats &a = Result.Stats, &b = Other.Result.Stats;
+        return Factor == Other.Factor && a.FBCount == b.FBCount && a.Relations == b.Relations &&
+               a.BlocksSieved == b.BlocksSieved && a.Candidates == b.Candidates &&
+               a.FullRelations == b.FullRelations && a.Combined == b.Combined &&
+               a.PartialsStored == b.PartialsStored && a.Dependencies == b.Dependencies &&
+               a.Trials == b.Trials;
+    }
+};
+
+TOurRun RunOurs(const std::string& N, unsigned Threads) {
+    TNumberHolder Value, P, Q;
+    NumFromStr(N, Value);
+    NumSetWord(0, P);
+    NumSetWord(0, Q);
+    TQSHeadlessHost Host;
+    int32_t Duration = 0;
+    TOurRun Run;
+    const auto Start = std::chrono::steady_clock::now();
+    Run.Result = QSRun(Host, Value, 0, P, Q, Duration, Threads);
+    Run.Ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    Run.Factor = "no factor";
+    if (Run.Result.Outcome == TQSOutcome::Completed && !NumIsZero(P)) {
+        NumToStr(P, 0, Run.Factor);
+    }
+    return Run;
+}
+
+void FactorTable(const std::vector<int>& Sizes, bool UseGp, int Runs, unsigned Threads) {
     AmvInit();
-    std::printf("%6s %5s %2s %5s %9s %9s %9s %8s %8s %6s %11s %11s %8s  %s\n", "digits", "bits",
-                "k", "base", "relations", "full", "combined", "partials", "blocks", "deps",
-                "ours ms", "gp ms", "ratio", "result");
+    std::printf(
+        "%u cores (hardware concurrency %u); all threads = %u; median [fastest-slowest] "
+        "of %d runs\n",
+        std::thread::hardware_concurrency(), std::thread::hardware_concurrency(), Threads, Runs);
+    std::printf("%6s %4s %2s %5s %9s %8s  %-20s %-20s %-18s %8s %7s %7s  %s\n", "digits", "bits",
+                "k", "base", "relations", "blocks", "1 thread ms", "all threads ms", "gp ms",
+                "speed-up", "/thread", "vs gp", "result");
     for (const int Digits : Sizes) {
         const std::string N = Semiprime(Digits);
-        TNumberHolder Value, P, Q;
-        NumFromStr(N, Value);
-        NumSetWord(0, P);
-        NumSetWord(0, Q);
-        TQSHeadlessHost Host;
-        int32_t Duration = 0;
-        const auto Start = std::chrono::steady_clock::now();
-        const TQSRunResult R = QSRun(Host, Value, 0, P, Q, Duration);
-        const double Ours =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start)
-                .count();
-        std::string Result = "no factor";
-        if (R.Outcome == TQSOutcome::Completed && !NumIsZero(P)) {
-            std::string p;
-            NumToStr(P, 0, p);
-            Result = "factor " + p;
+        TTimes One, All, Gp;
+        TOurRun First, Last;
+        bool Same = true;
+        for (int r = 0; r < Runs; ++r) {
+            const TOurRun A = RunOurs(N, 1);
+            const TOurRun B = RunOurs(N, Threads);
+            One.Ms.push_back(A.Ms);
+            All.Ms.push_back(B.Ms);
+            Same = Same && A.SameAs(B) && (r == 0 || A.SameAs(First));
+            if (r == 0) {
+                First = A;
+            }
+            Last = B;
+            if (UseGp) {
+                const double Ms = GpMilliseconds(N);
+                if (Ms >= 0) {
+                    Gp.Ms.push_back(Ms);
+                }
+            }
         }
-        const double Gp = UseGp ? GpMilliseconds(N) : -1;
-        char GpText[32] = "-";
-        char Ratio[32] = "-";
-        if (Gp >= 0) {
-            std::snprintf(GpText, sizeof GpText, "%.0f", Gp);
-            std::snprintf(Ratio, sizeof Ratio, "%.1f", Ours / std::max(Gp, 1.0));
+        const double SpeedUp = One.Median() / std::max(All.Median(), 0.001);
+        char VsGp[32] = "-";
+        if (!Gp.Ms.empty()) {
+            std::snprintf(VsGp, sizeof VsGp, "%.2f", All.Median() / std::max(Gp.Median(), 1.0));
         }
-        const TQSRunStats& S = R.Stats;
-        std::printf("%6d %5d %2u %5u %9d %9u %9u %8u %8u %6u %11.0f %11s %8s  %s\n", Digits,
-                    NumBitLength(Value), S.Multiplier, S.FBCount, S.Relations, S.FullRelations,
-                    S.Combined, S.PartialsStored, S.BlocksSieved, S.Dependencies, Ours, GpText,
-                    Ratio, Result.c_str());
+        const TQSRunStats& S = First.Result.Stats;
+        std::printf("%6d %4d %2u %5u %9d %8u  %-20s %-20s %-18s %8.2f %7.2f %7s  %s%s\n", Digits,
+                    static_cast<int>(mpz_sizeinbase(amvtest::TMpz(N.c_str()), 2)), S.Multiplier,
+                    S.FBCount, S.Relations, S.BlocksSieved, One.Text().c_str(), All.Text().c_str(),
+                    Gp.Text().c_str(), SpeedUp, SpeedUp / Threads, VsGp,
+                    Same ? "" : "DIFFERENT RESULTS, ", First.Factor.c_str());
         std::printf(
-            "       phases ms: base %d, sieve %d, elimination %d, extraction %d; candidates %u, "
-            "threshold %u, trials %u; N = %s\n",
-            S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], S.Candidates, S.Threshold,
-            S.Trials, N.c_str());
+            "       1 thread, phases ms: base %d, sieve %d, elimination %d, extraction %d; "
+            "candidates %u, full %u, combined %u, partials %u, trials %u; N = %s\n",
+            S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], S.Candidates, S.FullRelations,
+            S.Combined, S.PartialsStored, S.Trials, N.c_str());
         std::fflush(stdout);
     }
 }
@@ -152,8 +224,10 @@ BENCHMARK(BM_SieveBlock)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMicrosecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> Sizes = {30, 35, 40, 45, 50};
+    std::vector<int> Sizes = {40, 45, 48, 50};
     bool UseGp = std::system("gp --version-short >/dev/null 2>&1") == 0;
+    int Runs = 3;
+    unsigned Threads = QSDefaultThreads();
     std::vector<char*> Rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--digits") == 0 && i + 1 < argc) {
@@ -163,6 +237,10 @@ int main(int argc, char** argv) {
             while (std::getline(In, Item, ',')) {
                 Sizes.push_back(std::atoi(Item.c_str()));
             }
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            Runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            Threads = std::max(1u, QSParseThreads(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-gp") == 0) {
             UseGp = false;
         } else {
@@ -170,9 +248,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!UseGp) {
-        std::printf("gp not found (scripts/bench-deps.sh installs it): our times only\n");
+        std::printf("gp not used (scripts/bench-deps.sh installs it): our times only\n");
     }
-    FactorTable(Sizes, UseGp);
+    FactorTable(Sizes, UseGp, Runs, Threads);
     int Count = static_cast<int>(Rest.size());
     benchmark::Initialize(&Count, Rest.data());
     benchmark::RunSpecifiedBenchmarks();
