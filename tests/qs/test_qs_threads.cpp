@@ -1,0 +1,285 @@
+// The sieve on worker threads against the sieve on the calling thread alone:
+// every relation (positions, partner, bit row, order), every count, every
+// progress report and the factor are the same for any number of threads,
+// more than the machine has cores included; so is the state an abort
+// leaves, and an error raised while a worker sieves a block reaches the
+// caller as the error the calling thread would have met.
+#include <stdexcept>
+
+#include "qs_test_util.h"
+
+using namespace Kvtqs;
+using namespace qstest;
+
+namespace {
+
+struct TRow {
+    uint32_t Pos, PartnerPos;
+    std::vector<uint32_t> Bits;
+    bool operator==(const TRow&) const = default;
+};
+
+// Everything a sieve leaves behind that the later phases or the window see.
+struct TSieveResult {
+    std::vector<TRow> Rows;
+    std::vector<uint8_t> Covered;
+    uint16_t CoveredCount = 0;
+    bool AllCovered = false;
+    uint16_t BlockPairs = 0;
+    uint32_t BlocksSieved = 0, Candidates = 0, Full = 0, Combined = 0, Stored = 0;
+    std::vector<std::pair<uint16_t, int32_t>> Progress;
+    std::string Error;  // what the sieve raised, if anything
+    bool operator==(const TSieveResult&) const = default;
+};
+
+class TProgressHost : public TRecordingHost {
+public:
+    void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override {
+        TRecordingHost::ShowSieveProgress(Blocks, Delta);
+        Calls.emplace_back(Blocks, Delta);
+    }
+    std::vector<std::pair<uint16_t, int32_t>> Calls;
+};
+
+// One number: its factor base, then the sieve with the given options.
+class TSieveRun {
+public:
+    // Pairs, when not 0, narrows the interval to that many block pairs.
+    TSieveRun(const char* N, uint16_t Size, const TSieveOptions& Options, int CancelAt = -1,
+              uint16_t Pairs = 0) {
+        TNumberHolder Value;
+        FromMpz(Value, TMpz(N));
+        QSPrepare(S, Value);
+        if (Pairs != 0) {
+            S.BlockPairs = Pairs;
+            S.HalfWidth = Pairs * QSBlockSize;
+        }
+        Host.CancelAfterSieveProgress = CancelAt;
+        BuildFactorBase(S, Host, QSSettleBaseSize(Size, S.Bits));
+        try {
+            Sieve(S, Host, Options);
+        } catch (const std::exception& E) {
+            Result.Error = E.what();
+        }
+        for (int32_t r = 1; r <= S.RowCount; ++r) {
+            const TRelationRow& Row = S.Rows[r];
+            Result.Rows.push_back(
+                {Row.Pos, Row.PartnerPos, std::vector<uint32_t>(Row.Bits, Row.Bits + S.RowWords)});
+        }
+        Result.Covered = S.FBCovered;
+        Result.CoveredCount = S.FBCoveredCount;
+        Result.AllCovered = S.FBAllCovered;
+        Result.BlockPairs = S.BlockPairs;
+        Result.BlocksSieved = S.Stats.BlocksSieved;
+        Result.Candidates = S.Stats.Candidates;
+        Result.Full = S.Stats.FullRelations;
+        Result.Combined = S.Stats.Combined;
+        Result.Stored = S.Stats.PartialsStored;
+        Result.Progress = Host.Calls;
+    }
+
+    // The elimination and the factor extraction after the sieve.
+    std::string Factor() {
+        Eliminate(S, Host);
+        TNumberHolder P, Q;
+        ExtractFactor(S, Host, P, Q);
+        return std::to_string(S.DepCount) + " dependencies, " + std::to_string(Host.LastTrial) +
+               " trials: " + Dec(P) + " * " + Dec(Q);
+    }
+
+    TQSState S;
+    TProgressHost Host;
+    TSieveResult Result;
+};
+
+TSieveOptions WithThreads(unsigned Threads) {
+    TSieveOptions Options;
+    Options.Threads = Threads;
+    return Options;
+}
+
+struct TThreadCase {
+    const char* N;
+    uint16_t Size;   // 0: automatic
+    uint16_t Pairs;  // 0: the run's own interval, else a narrower one that
+                     // ends before there are enough relations
+};
+
+// Every multiplier at 25 to 45 digits, the 19-digit numbers whose square
+// root lies below the half width, one pair only (33 bits), bases larger
+// than the automatic ones, and intervals too narrow for the relations the
+// run needs.
+const TThreadCase ThreadCases[] = {
+    {"7348812530498698873443131", 0, 0},                      // 25 digits, k = 3
+    {"8435642596160767027987021", 0, 0},                      // 25 digits, k = 5
+    {"320341739092494051133197526601", 0, 0},                 // 30 digits, k = 1
+    {"103531860454803240885686541359", 0, 0},                 // 30 digits, k = 7
+    {"621936991825441014845043582499", 0, 0},                 // 30 digits, k = 3
+    {"19304730267036854823643068357395089", 0, 0},            // 35 digits, k = 1
+    {"29190407884087399342260728601750421", 0, 0},            // 35 digits, k = 5
+    {"20330394669327010380073837573468447", 0, 0},            // 35 digits, k = 7
+    {"4763188788770184770135382741489050259667", 0, 0},       // 40 digits, k = 3
+    {"781545088224687333767758194503674858217357669", 0, 0},  // 45 digits, k = 5
+    {"4028644805931522169", 0, 0},                            // 62 bits, s < M
+    {"4093956723763274177", 0, 0},
+    {"8458239761", 0, 0},       // 33 bits: one pair
+    {"8458239761", 3400, 0},    // the largest base
+    {"1000000016000000063", 3400, 0},
+    {"4763188788770184770135382741489050259667", 0, 40},  // exhausted
+    {"29190407884087399342260728601750421", 0, 3},
+};
+
+class ThreadIdentityTest : public ::testing::TestWithParam<TThreadCase> {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+};
+
+TEST_P(ThreadIdentityTest, SameRelationsCountsAndFactor) {
+    const TThreadCase& c = GetParam();
+    TSieveRun One(c.N, c.Size, WithThreads(1), -1, c.Pairs);
+    ASSERT_TRUE(One.Result.Error.empty()) << One.Result.Error;
+    ASSERT_FALSE(One.Result.Rows.empty());
+    EXPECT_EQ(One.Result.BlocksSieved == 2u * One.Result.BlockPairs, c.Pairs != 0);
+    const std::string Factor = One.Factor();
+    for (const unsigned Threads : {2u, 5u, 32u}) {
+        SCOPED_TRACE(std::to_string(Threads) + " threads");
+        TSieveRun Many(c.N, c.Size, WithThreads(Threads), -1, c.Pairs);
+        ASSERT_EQ(Many.Result.Rows.size(), One.Result.Rows.size());
+        for (size_t r = 0; r < One.Result.Rows.size(); ++r) {
+            ASSERT_EQ(Many.Result.Rows[r], One.Result.Rows[r]) << "row " << r + 1;
+        }
+        EXPECT_EQ(Many.Result, One.Result);
+        EXPECT_EQ(Many.Factor(), Factor);
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TThreadCase>& Info) {
+    std::string Name = std::string("N") + Info.param.N;
+    if (Info.param.Size != 0) {
+        Name += "_base" + std::to_string(Info.param.Size);
+    }
+    if (Info.param.Pairs != 0) {
+        Name += "_pairs" + std::to_string(Info.param.Pairs);
+    }
+    return Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, ThreadIdentityTest, ::testing::ValuesIn(ThreadCases), CaseName);
+
+// ---------------------------------------------------------------------------
+// Abort and errors
+
+class ThreadStopTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+    // 40 digits: 65535 pairs, far more than the run needs.
+    const char* const N = "4763188788770184770135382741489050259667";
+};
+
+TEST_F(ThreadStopTest, AbortLeavesTheSameState) {
+    // The click is seen after the pair at which the progress lets it
+    // through: 8, 16 or 32 pairs.
+    for (const int CancelAt : {0, 1, 3}) {
+        SCOPED_TRACE("cancel at progress call " + std::to_string(CancelAt));
+        TSieveRun One(N, 0, WithThreads(1), CancelAt);
+        EXPECT_EQ(One.Result.BlocksSieved, 16u * (CancelAt + 1));
+        for (const unsigned Threads : {3u, 16u}) {
+            TSieveRun Many(N, 0, WithThreads(Threads), CancelAt);
+            EXPECT_EQ(Many.Result, One.Result) << Threads << " threads";
+        }
+    }
+}
+
+TEST_F(ThreadStopTest, AWorkersErrorReachesTheCaller) {
+    // Raised just before block 37 is sieved, whichever thread sieves it:
+    // the blocks before it are all collected, none after it.
+    for (const bool Arithmetic : {true, false}) {
+        TSieveOptions Options;
+        Options.BeforeBlock = [Arithmetic](uint32_t Index) {
+            if (Index == 37) {
+                if (Arithmetic) {
+                    AmvError(4, akOverflow);
+                }
+                throw std::runtime_error("block 37");
+            }
+        };
+        Options.Threads = 1;
+        TSieveRun One(N, 0, Options);
+        EXPECT_EQ(One.Result.Error, Arithmetic ? "Amv  Erreur 4-1" : "block 37");
+        EXPECT_EQ(One.Result.BlocksSieved, 37u);
+        for (const unsigned Threads : {2u, 9u}) {
+            Options.Threads = Threads;
+            TSieveRun Many(N, 0, Options);
+            EXPECT_EQ(Many.Result, One.Result) << Threads << " threads";
+        }
+    }
+    // The same error type, not only the same text.
+    TSieveOptions Options;
+    Options.Threads = 4;
+    Options.BeforeBlock = [](uint32_t Index) {
+        if (Index == 5) {
+            AmvError(4, akOverflow);
+        }
+    };
+    TQSState S;
+    TNumberHolder Value;
+    FromMpz(Value, TMpz(N));
+    QSPrepare(S, Value);
+    TQSHeadlessHost Host;
+    BuildFactorBase(S, Host, QSAutoBaseSize(S.Bits));
+    EXPECT_THROW(Sieve(S, Host, Options), EAmv);
+}
+
+TEST_F(ThreadStopTest, BlocksPastTheStopAreNeverSeen) {
+    // Workers sieve ahead of the collector; an error in a block beyond the
+    // one at which the run has enough must not reach the caller.
+    const char* const Short = "621936991825441014845043582499";
+    TSieveRun One(Short, 0, WithThreads(1));
+    const uint32_t Used = One.Result.BlocksSieved;
+    ASSERT_LT(Used, 2u * One.Result.BlockPairs);
+    TSieveOptions Options;
+    Options.Threads = 8;
+    Options.BeforeBlock = [Used](uint32_t Index) {
+        if (Index >= Used) {
+            throw std::runtime_error("sieved ahead");
+        }
+    };
+    TSieveRun Many(Short, 0, Options);
+    EXPECT_EQ(Many.Result, One.Result);
+}
+
+// ---------------------------------------------------------------------------
+// The thread count
+
+TEST(QSThreadCount, ParsedFromText) {
+    const struct {
+        const char* Text;
+        unsigned Threads;
+    } Cases[] = {{"1", 1},  {"8", 8},   {"0008", 8}, {"1024", 1024}, {"1025", 0}, {"0", 0},
+                 {"", 0},   {"-2", 0},  {"+2", 0},   {"2x", 0},      {" 2", 0},   {"99999", 0},
+                 {"12345678901234567890", 0}};
+    for (const auto& c : Cases) {
+        EXPECT_EQ(QSParseThreads(c.Text), c.Threads) << '"' << c.Text << '"';
+    }
+    EXPECT_GE(QSDefaultThreads(), 1u);
+    EXPECT_LE(QSDefaultThreads(), QSMaxThreads);
+}
+
+TEST(QSThreadCount, FromTheEnvironment) {
+    const unsigned Default = QSDefaultThreads();
+    const struct {
+        const char* Value;  // nullptr: unset
+        unsigned Threads;
+    } Cases[] = {{"3", 3}, {"1", 1}, {"0", Default}, {"beaucoup", Default}, {nullptr, Default}};
+    for (const auto& c : Cases) {
+        if (c.Value != nullptr) {
+            setenv("KVT_THREADS", c.Value, 1);
+        } else {
+            unsetenv("KVT_THREADS");
+        }
+        EXPECT_EQ(QSEnvironmentThreads(), c.Threads) << (c.Value ? c.Value : "unset");
+    }
+    unsetenv("KVT_THREADS");
+}
+
+}  // namespace
