@@ -37,6 +37,43 @@ TEST(QSBatch, BaseSizeOption) {
     ASSERT_TRUE(ParseBatchOptions({"--base-size", "--qs"}, Options, Error) == false);
 }
 
+TEST(QSBatch, ThreadsOption) {
+    const struct {
+        std::vector<std::string> Args;
+        bool Valid;
+        unsigned Threads;
+    } Cases[] = {{{"--qs"}, true, 0},
+                 {{"--qs", "--threads", "1"}, true, 1},
+                 {{"--qs", "--threads=12"}, true, 12},
+                 {{"--threads", "1024", "--qs"}, true, 1024},
+                 {{"--qs", "--threads", "0"}, false, 0},
+                 {{"--qs", "--threads", "1025"}, false, 0},
+                 {{"--qs", "--threads", "-3"}, false, 0},
+                 {{"--qs", "--threads", "deux"}, false, 0},
+                 {{"--qs", "--threads="}, false, 0},
+                 {{"--qs", "--threads"}, false, 0}};
+    for (const auto& c : Cases) {
+        TBatchOptions Options;
+        std::string Error;
+        EXPECT_EQ(ParseBatchOptions(c.Args, Options, Error), c.Valid) << c.Args.back();
+        if (c.Valid) {
+            EXPECT_EQ(Options.QSThreads, c.Threads);
+        } else {
+            EXPECT_NE(Error.find("l'option --threads demande un nombre de fils d'exécution entre "
+                                 "1 et 1024"),
+                      std::string::npos)
+                << Error;
+        }
+    }
+    // A refused count stops before any number, with exit code 2.
+    std::istringstream In;
+    std::ostringstream Out, Err;
+    EXPECT_EQ(RunBatch({"--qs", "--threads", "0", "1000000016000000063"}, In, Out, Err),
+              BatchBadArgument);
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_NE(Err.str().find("(reçu « 0 »)"), std::string::npos) << Err.str();
+}
+
 TEST(QSBatch, Reports) {
     const struct {
         std::vector<std::string> Args;
@@ -47,6 +84,8 @@ TEST(QSBatch, Reports) {
         {{"--qs", "--base-size", "400", "1000000016000000063"},
          BatchComplete,
          " Q = 1 000 000 009"},
+        {{"--qs", "--threads", "1", "1000000016000000063"}, BatchComplete, " P = 1 000 000 007"},
+        {{"--qs", "--threads", "7", "1000000016000000063"}, BatchComplete, " P = 1 000 000 007"},
         // 167 bits: the sieve does not take it.
         {{"--qs", "96000000000000000009798972103143640111847382699119"},
          BatchEngineFailed,
