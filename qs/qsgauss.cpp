@@ -38,69 +38,73 @@ void KeepDependencies(TQSState& S) {
     }
 }
 
+// Adds the pivot row i into row j: its History (row j gets a copy with its
+// own bit when it has none yet) and the first Words words of its Bits.
+void AddPivot(TQSState& S, int32_t i, int32_t j, unsigned Words) {
+    const TRelationRow& Pivot = S.Rows[i];
+    TRelationRow& Row = S.Rows[j];
+    if (Row.History != nullptr) {
+        for (unsigned w = 0; w < S.HistWords; ++w) {
+            Row.History[w] ^= Pivot.History[w];
+        }
+    } else {
+        uint32_t* H = GiveHistory(S, j);
+        std::copy_n(Pivot.History, S.HistWords, H);
+        H[(j - 1) >> 5] |= 1u << ((j - 1) & 31);
+    }
+    for (unsigned w = 0; w < Words; ++w) {
+        Row.Bits[w] ^= Pivot.Bits[w];
+    }
+}
+
+// Column c: the first row still in the matrix with c set becomes the pivot,
+// is added into every later row with c set, and leaves the matrix.
+void EliminateColumn(TQSState& S, std::vector<int32_t>& Active, unsigned c) {
+    const unsigned Word = c >> 5;
+    const uint32_t Bit = 1u << (c & 31);
+    auto Has = [&](int32_t Row) { return (S.Rows[Row].Bits[Word] & Bit) != 0; };
+    const auto PivotAt = std::find_if(Active.begin(), Active.end(), Has);
+    if (PivotAt == Active.end()) {
+        return;
+    }
+    const int32_t i = *PivotAt;
+    TRelationRow& Pivot = S.Rows[i];
+    if (Pivot.History == nullptr) {
+        GiveHistory(S, i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
+    }
+    // Every row left has only zeros above column c, so the words past Word
+    // take no part in the sums.
+    for (auto It = PivotAt + 1; It != Active.end(); ++It) {
+        if (Has(*It)) {
+            AddPivot(S, i, *It, Word + 1);
+        }
+    }
+    Pivot.Bits = nullptr;
+    Pivot.History = nullptr;
+    Active.erase(PivotAt);
+}
+
 }  // namespace
 
 void Eliminate(TQSState& S, TQSHost& Host) {
-    std::vector<TRelationRow>& Rows = S.Rows;
-    const int32_t RowCount = S.RowCount;
-    const uint16_t HistWords = S.HistWords = static_cast<uint16_t>((RowCount + 31) / 32);
+    S.HistWords = static_cast<uint16_t>((S.RowCount + 31) / 32);
     Host.SetProgressMax(S.ColCount);
-    S.HistoryPool.assign(size_t(RowCount + 1) * HistWords, 0);
+    S.HistoryPool.assign(size_t(S.RowCount + 1) * S.HistWords, 0);
 
     // The rows still in the matrix, ascending: pivots leave it at once.
     std::vector<int32_t> Active;
-    Active.reserve(RowCount);
-    for (int32_t i = 1; i <= RowCount; ++i) {
-        if (Rows[i].Bits != nullptr) {
+    Active.reserve(S.RowCount);
+    for (int32_t i = 1; i <= S.RowCount; ++i) {
+        if (S.Rows[i].Bits != nullptr) {
             Active.push_back(i);
         }
     }
-
     for (int c = int(S.ColCount) - 1; c >= 0; --c) {
         if (c % 16 == 0) {
             Host.StepProgress();
         }
-        const unsigned Word = unsigned(c) >> 5;
-        const uint32_t Bit = 1u << (c & 31);
-        size_t a = 0;
-        while (a < Active.size() && (Rows[Active[a]].Bits[Word] & Bit) == 0) {
-            ++a;
-        }
-        if (a == Active.size()) {
-            continue;
-        }
-        const int32_t i = Active[a];
-        TRelationRow& Pivot = Rows[i];
-        if (Pivot.History == nullptr) {
-            GiveHistory(S, i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
-        }
-        // Every row left has only zeros above column c, so the words past
-        // Word take no part in the sums.
-        const unsigned Words = Word + 1;
-        for (size_t b = a + 1; b < Active.size(); ++b) {
-            const int32_t j = Active[b];
-            TRelationRow& Row = Rows[j];
-            if ((Row.Bits[Word] & Bit) == 0) {
-                continue;
-            }
-            if (Row.History != nullptr) {
-                for (unsigned w = 0; w < HistWords; ++w) {
-                    Row.History[w] ^= Pivot.History[w];
-                }
-            } else {
-                uint32_t* H = GiveHistory(S, j);
-                std::copy_n(Pivot.History, HistWords, H);
-                H[(j - 1) >> 5] |= 1u << ((j - 1) & 31);
-            }
-            for (unsigned w = 0; w < Words; ++w) {
-                Row.Bits[w] ^= Pivot.Bits[w];
-            }
-        }
-        Pivot.Bits = nullptr;
-        Pivot.History = nullptr;
-        Active.erase(Active.begin() + static_cast<std::ptrdiff_t>(a));
+        EliminateColumn(S, Active, unsigned(c));
     }
-
     KeepDependencies(S);
     Host.FillProgress();
 }

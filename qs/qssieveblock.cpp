@@ -144,47 +144,60 @@ void PrepareBlockHits(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     B.Hits = &H;
 }
 
+namespace {
+
+// The primes of index First to Last - 1, all below 8192: a test per hit.
+void AddSmallPrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, unsigned First,
+                    unsigned Last) {
+    const uint16_t* Primes = S.FBPrimes.data();
+    const uint16_t* Logs = S.FBLogs.data();
+    const uint32_t* Hit1 = H.Hit1.data();
+    const uint32_t* Hit2 = H.Hit2.data();
+    for (unsigned i = First; i < Last; ++i) {
+        const uint32_t p = Primes[i];
+        AddSmallPrime(Buffer, p, p - Hit1[i], p - Hit2[i], Logs[i]);
+    }
+}
+
+// The primes of index First to Last - 1, each hitting the block at most
+// Hits times per root, of which the first Sure surely fall inside it (a
+// first hit lies below p; 2p is below 32766 for the primes of four hits).
+// None is tested: the hits past the block land in the padding.
+template <int Hits, int Sure>
+void AddLargePrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, unsigned First,
+                    unsigned Last) {
+    const uint16_t* Primes = S.FBPrimes.data();
+    const uint16_t* Logs = S.FBLogs.data();
+    const uint32_t* Hit1 = H.Hit1.data();
+    const uint32_t* Hit2 = H.Hit2.data();
+    for (unsigned i = First; i < Last; ++i) {
+        const uint32_t p = Primes[i];
+        const uint16_t w = Logs[i];
+        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
+            for (int k = 0; k < Sure; ++k) {
+                Buffer[j + k * p] += w;
+            }
+            for (int k = Sure; k < Hits; ++k) {
+                Buffer[Clamp(j + k * p)] += w;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     uint16_t* Buffer = B.Buffer.data();
     Fill(Buffer, S.SieveInfo.Parity, S.FBLogs[1]);
     PrepareBlockHits(S, B, Offset);
-
     // The hit tables give each prime's first entries: k - 1 = p - Hit.
-    const uint16_t* Logs = S.FBLogs.data();
-    const uint16_t* Primes = S.FBPrimes.data();
     const unsigned Four = FirstIndexFrom(S, FourHits);
     const unsigned Two = FirstIndexFrom(S, TwoHits);
     const unsigned One = FirstIndexFrom(S, OneHit);
-    const uint32_t* Hit1 = B.Hits->Hit1.data();
-    const uint32_t* Hit2 = B.Hits->Hit2.data();
-    for (unsigned i = 2; i < Four; ++i) {
-        const uint32_t p = Primes[i];
-        AddSmallPrime(Buffer, p, p - Hit1[i], p - Hit2[i], Logs[i]);
-    }
-    for (unsigned i = Four; i < Two; ++i) {
-        const uint32_t p = Primes[i];
-        const uint16_t w = Logs[i];
-        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
-            Buffer[j] += w;  // j < p and j + p < 2p < 32766: both in the block
-            Buffer[j + p] += w;
-            Buffer[Clamp(j + 2 * p)] += w;
-            Buffer[Clamp(j + 3 * p)] += w;
-        }
-    }
-    for (unsigned i = Two; i < One; ++i) {
-        const uint32_t p = Primes[i];
-        const uint16_t w = Logs[i];
-        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
-            Buffer[j] += w;  // j < p < 32766
-            Buffer[Clamp(j + p)] += w;
-        }
-    }
-    for (unsigned i = One; i <= S.FBCount; ++i) {
-        const uint32_t p = Primes[i];
-        const uint16_t w = Logs[i];
-        Buffer[Clamp(p - Hit1[i])] += w;
-        Buffer[Clamp(p - Hit2[i])] += w;
-    }
+    AddSmallPrimes(S, *B.Hits, Buffer, 2, Four);
+    AddLargePrimes<4, 2>(S, *B.Hits, Buffer, Four, Two);
+    AddLargePrimes<2, 1>(S, *B.Hits, Buffer, Two, One);
+    AddLargePrimes<1, 0>(S, *B.Hits, Buffer, One, S.FBCount + 1u);
     std::fill(Buffer + Entries, Buffer + Entries + BlockPadding, uint16_t(0));
 }
 
