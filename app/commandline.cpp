@@ -44,6 +44,10 @@ void PrintUsage(int Argc, char** Argv) {
             "  --help         affiche cette aide\n"
             "  --version      affiche le nom et la version du programme\n"
             "\n"
+            "Environnement :\n"
+            "  KVT_THREADS    nombre de fils d'exécution du crible quadratique, de 1\n"
+            "                 à 1024 (par défaut, un par cœur de la machine)\n"
+            "\n"
             "Fichiers :\n"
             "  aide           %1\n"
             "  journal        %2\n")
