@@ -49,7 +49,7 @@ class TThreadedSource : public TBlockSource {
 public:
     TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Threads,
                     uint32_t Blocks)
-        : FState(S), FOptions(Options), FBlocks(Blocks), FSlots(16 * RunLength * Threads) {
+        : FState(S), FOptions(Options), FBlocks(Blocks), FSlots(8 * RunLength * Threads) {
         // The workers' sieve arrays are made here, so that a lack of memory
         // is the calling thread's error.
         FSieves.reserve(Threads);
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    static constexpr uint32_t RunLength = 4;  // blocks claimed at once
+    static constexpr uint32_t RunLength = 16;  // blocks claimed at once
 
     struct alignas(64) TSlot {
         TBlockCandidates Candidates;

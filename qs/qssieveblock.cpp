@@ -1,8 +1,9 @@
 // The sieve of one block: the block's place in the pair order, the fill
-// with the logarithm of 8, and the logarithms of the odd primes added along
-// their two progressions. Primes from 8192 up hit a block at most four
-// times; they are added without a test per hit, the hits past the end of
-// the block landing in the padding behind it.
+// with the logarithm of 8 and the patterns of the primes below 16, and the
+// logarithms of the other odd primes added along their two progressions.
+// Primes from 8192 up hit a block at most four times; they are added
+// without a test per hit, the hits past the end of the block landing in
+// the padding behind it.
 #include <algorithm>
 #include <cstring>
 
@@ -40,17 +41,65 @@ unsigned FirstIndexFrom(const TQSState& S, uint32_t Bound) {
     return static_cast<unsigned>(std::lower_bound(First, Last, Bound) - S.FBPrimes.begin());
 }
 
-// The log of 8 at every entry whose x is odd (every other entry, as the
-// offset is even), eight entries at a time; the last group reaches into
-// the padding.
-void Fill(uint16_t* Buffer, bool Parity, uint16_t Log8) {
-    uint16_t Pattern[8];
-    for (int k = 0; k < 8; ++k) {
-        Pattern[k] = (k % 2 == 1) == Parity ? Log8 : 0;
+// The primes below PatternPrimes hit every few entries: rather than one
+// addition per hit, the fill lays down the sum of their periodic patterns
+// with the log of 8, sixteen entries at a time.
+constexpr uint32_t PatternPrimes = 16;
+constexpr uint32_t Lanes = 16;
+constexpr uint32_t PatternStride = PatternPrimes + Lanes;  // p + 16 entries of a pattern
+constexpr unsigned MaxPatterns = 6;                        // 3, 5, 7, 11, 13 and one spare
+static_assert((Entries + Lanes - 1) / Lanes * Lanes <= Entries + BlockPadding);
+
+using TEntries = uint16_t __attribute__((vector_size(2 * Lanes)));
+
+// Pattern k: entry t holds the log of its prime when t is one of the prime's
+// hits; entries t and t + p agree, so any 16 entries from a start below p
+// are the prime's share of 16 consecutive entries of the block.
+struct TPatterns {
+    uint16_t Entries[MaxPatterns + 1][PatternStride] = {};  // the last: the log of 8
+    uint32_t Start[MaxPatterns] = {};
+    uint32_t Advance[MaxPatterns] = {};  // 16 mod p
+    uint32_t Prime[MaxPatterns] = {};
+    unsigned Count = 0;
+};
+
+void MakePatterns(const TQSState& S, const TBlockHits& H, unsigned Last, TPatterns& P) {
+    P.Count = 0;
+    for (unsigned i = 2; i < Last; ++i) {
+        const uint32_t p = S.FBPrimes[i];
+        const unsigned k = P.Count++;
+        std::fill(std::begin(P.Entries[k]), std::end(P.Entries[k]), uint16_t(0));
+        for (uint32_t j : {p - H.Hit1[i], p - H.Hit2[i]}) {
+            for (; j < PatternStride; j += p) {
+                P.Entries[k][j] = S.FBLogs[i];
+            }
+        }
+        P.Start[k] = 0;
+        P.Advance[k] = Lanes % p;
+        P.Prime[k] = p;
     }
-    static_assert((Entries + 7) / 8 * 8 <= Entries + BlockPadding);
-    for (uint32_t j = 0; j < Entries; j += 8) {
-        std::memcpy(Buffer + j, Pattern, sizeof Pattern);
+    uint16_t* Log8 = P.Entries[MaxPatterns];
+    for (uint32_t t = 0; t < Lanes; ++t) {
+        Log8[t] = (t % 2 == 1) == S.SieveInfo.Parity ? S.FBLogs[1] : 0;
+    }
+}
+
+// The whole block from the patterns; the last group reaches into the
+// padding. Built also for AVX2, where the machine has it.
+__attribute__((noinline, target_clones("avx2", "default"))) void FillFromPatterns(uint16_t* Buffer,
+                                                                                  TPatterns& P) {
+    for (uint32_t j = 0; j < Entries; j += Lanes) {
+        TEntries Sum;
+        std::memcpy(&Sum, P.Entries[MaxPatterns], sizeof Sum);
+        for (unsigned k = 0; k < P.Count; ++k) {
+            TEntries Part;
+            std::memcpy(&Part, P.Entries[k] + P.Start[k], sizeof Part);
+            Sum += Part;
+            uint32_t Start = P.Start[k] + P.Advance[k];
+            Start -= Start >= P.Prime[k] ? P.Prime[k] : 0;
+            P.Start[k] = Start;
+        }
+        std::memcpy(Buffer + j, &Sum, sizeof Sum);
     }
 }
 
@@ -188,13 +237,16 @@ void AddLargePrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, un
 
 void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
     uint16_t* Buffer = B.Buffer.data();
-    Fill(Buffer, S.SieveInfo.Parity, S.FBLogs[1]);
     PrepareBlockHits(S, B, Offset);
     // The hit tables give each prime's first entries: k - 1 = p - Hit.
+    const unsigned Patterned = FirstIndexFrom(S, PatternPrimes);
+    TPatterns Patterns;
+    MakePatterns(S, *B.Hits, Patterned, Patterns);
+    FillFromPatterns(Buffer, Patterns);
     const unsigned Four = FirstIndexFrom(S, FourHits);
     const unsigned Two = FirstIndexFrom(S, TwoHits);
     const unsigned One = FirstIndexFrom(S, OneHit);
-    AddSmallPrimes(S, *B.Hits, Buffer, 2, Four);
+    AddSmallPrimes(S, *B.Hits, Buffer, Patterned, Four);
     AddLargePrimes<4, 2>(S, *B.Hits, Buffer, Four, Two);
     AddLargePrimes<2, 1>(S, *B.Hits, Buffer, Two, One);
     AddLargePrimes<1, 0>(S, *B.Hits, Buffer, One, S.FBCount + 1u);

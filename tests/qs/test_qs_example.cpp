@@ -101,9 +101,10 @@ TEST_F(ExampleTest, SieveSetUp) {
 // Every entry of the first upper and first lower block holds the sum of the
 // logs of the primes that divide its Q(x) (8 for 2, when x is odd), for an
 // even and an odd x0. Q is computed here in 128 bits from x0 and kN alone.
-// With the largest bases (primes up to 65521, hitting a block four, two,
-// one or no times) the sums are rebuilt prime by prime from x0 and the
-// roots, each root's x found by its own arithmetic.
+// For the next blocks, and with the largest bases (primes up to 65521,
+// hitting a block four, two, one or no times), the sums are rebuilt prime
+// by prime from x0 and the roots, each root's x found by its own
+// arithmetic.
 struct TSumCase {
     const char* N;
     uint16_t Size;  // 0: automatic
@@ -155,10 +156,14 @@ TEST_P(SieveSumTest, EveryEntry) {
     EXPECT_EQ(S.SieveInfo.Parity, static_cast<bool>(x0 & 1));
     TBlockSieve Block(S);
     const uint16_t* SieveArray = Block.Buffer.data();
-    for (const uint32_t Offset : {S.HalfWidth, S.HalfWidth - QSBlockSize}) {
+    // The first three pairs in the sieve's order, so that the later blocks
+    // of each half take their hit tables from the block before.
+    for (uint32_t Index = 0; Index < std::min(6u, BlockCount(S)); ++Index) {
+        const uint32_t Offset = BlockAt(S, Index).Offset;
         SieveBlock(S, Block, Offset);
-        const std::vector<uint32_t> Want =
-            GetParam().Size == 0 ? EntryByEntry(x0, kn, Offset) : PrimeByPrime(x0, Offset);
+        const std::vector<uint32_t> Want = GetParam().Size == 0 && Index < 2
+                                               ? EntryByEntry(x0, kn, Offset)
+                                               : PrimeByPrime(x0, Offset);
         for (uint32_t e = 0; e < QSBlockSize; ++e) {
             ASSERT_EQ(SieveArray[e], Want[e]) << "offset " << Offset << " entry " << e;
         }
