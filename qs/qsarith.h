@@ -9,6 +9,16 @@
 
 #include "amv.h"
 
+// The hottest loops are built twice, for AVX2 and for the baseline
+// processor, and the program picks one as it starts. Under a sanitizer the
+// picking code would run before the sanitizer is set up, so those builds
+// keep the baseline alone.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVT_QS_HOT_LOOP __attribute__((noinline))
+#else
+#define KVT_QS_HOT_LOOP __attribute__((noinline, target_clones("avx2", "default")))
+#endif
+
 namespace Kvtqs {
 
 using u128 = unsigned __int128;

@@ -52,8 +52,8 @@ using TLanes = uint32_t __attribute__((vector_size(32)));
 // The primes j = 2 .. FBCount that divide Q at entry e, ascending. Eight
 // primes are tested at once; the rare group with a divisor is then looked
 // at prime by prime. Built also for AVX2, where the machine has it.
-__attribute__((noinline, target_clones("avx2", "default"))) unsigned FindDividingPrimes(
-    const TQSState& S, const TBlockSieve& B, uint32_t e, uint16_t* Out) {
+KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TQSState& S, const TBlockSieve& B, uint32_t e,
+                                            uint16_t* Out) {
     unsigned Count = 0;
     const size_t n = S.FBCount;
     const uint32_t* h1 = B.Hits->Hit1.data();

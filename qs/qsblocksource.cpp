@@ -57,18 +57,17 @@ public:
             FSieves.emplace_back(S);
         }
         FWorkers.reserve(Threads);
-        for (unsigned t = 0; t < Threads; ++t) {
-            FWorkers.emplace_back([this, t] { Work(FSieves[t]); });
+        try {
+            for (unsigned t = 0; t < Threads; ++t) {
+                FWorkers.emplace_back([this, t] { Work(FSieves[t]); });
+            }
+        } catch (...) {
+            Stop();  // the threads already started, when one fails to start
+            throw;
         }
     }
 
-    ~TThreadedSource() override {
-        // Workers waiting for a slot see the window open and then the stop.
-        FStop.store(true);
-        FReleased.store(FBlocks);
-        FReleased.notify_all();
-        FWorkers.clear();  // joins
-    }
+    ~TThreadedSource() override { Stop(); }
 
     const TBlockCandidates& Next() override {
         if (FTaken > 0) {
@@ -112,6 +111,15 @@ private:
                 Fill(Sieve, Index);
             }
         }
+    }
+
+    // Every worker ends after the block it is busy with, and is joined.
+    void Stop() {
+        // Workers waiting for a slot see the window open, then the stop.
+        FStop.store(true);
+        FReleased.store(FBlocks);
+        FReleased.notify_all();
+        FWorkers.clear();
     }
 
     // False when the source is stopping.
