@@ -192,17 +192,26 @@ void PrepareBlockHits(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
 
 namespace {
 
-// The primes of index First to Last - 1, all below 8192: a test per hit.
-void AddSmallPrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, unsigned First,
-                    unsigned Last) {
+// Add(p, j1, j2, w) for the primes of index First to Last - 1, with their
+// first entries j1 and j2 in the block and their logarithm w.
+template <class TAdd>
+void ForEachPrime(const TQSState& S, const TBlockHits& H, unsigned First, unsigned Last, TAdd Add) {
     const uint16_t* Primes = S.FBPrimes.data();
     const uint16_t* Logs = S.FBLogs.data();
     const uint32_t* Hit1 = H.Hit1.data();
     const uint32_t* Hit2 = H.Hit2.data();
     for (unsigned i = First; i < Last; ++i) {
         const uint32_t p = Primes[i];
-        AddSmallPrime(Buffer, p, p - Hit1[i], p - Hit2[i], Logs[i]);
+        Add(p, p - Hit1[i], p - Hit2[i], Logs[i]);
     }
+}
+
+// The primes of index First to Last - 1, all below 8192: a test per hit.
+void AddSmallPrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, unsigned First,
+                    unsigned Last) {
+    ForEachPrime(S, H, First, Last, [Buffer](uint32_t p, uint32_t j1, uint32_t j2, uint16_t w) {
+        AddSmallPrime(Buffer, p, j1, j2, w);
+    });
 }
 
 // The primes of index First to Last - 1, each hitting the block at most
@@ -212,14 +221,8 @@ void AddSmallPrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, un
 template <int Hits, int Sure>
 void AddLargePrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, unsigned First,
                     unsigned Last) {
-    const uint16_t* Primes = S.FBPrimes.data();
-    const uint16_t* Logs = S.FBLogs.data();
-    const uint32_t* Hit1 = H.Hit1.data();
-    const uint32_t* Hit2 = H.Hit2.data();
-    for (unsigned i = First; i < Last; ++i) {
-        const uint32_t p = Primes[i];
-        const uint16_t w = Logs[i];
-        for (const uint32_t j : {p - Hit1[i], p - Hit2[i]}) {
+    ForEachPrime(S, H, First, Last, [Buffer](uint32_t p, uint32_t j1, uint32_t j2, uint16_t w) {
+        for (const uint32_t j : {j1, j2}) {
             for (int k = 0; k < Sure; ++k) {
                 Buffer[j + k * p] += w;
             }
@@ -227,7 +230,7 @@ void AddLargePrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, un
                 Buffer[Clamp(j + k * p)] += w;
             }
         }
-    }
+    });
 }
 
 }  // namespace

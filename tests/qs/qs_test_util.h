@@ -55,6 +55,19 @@ protected:
     TRecordingHost Host;
 };
 
+// A test's name from its number, its base size (0: automatic, left out)
+// and one more figure of the case (0: left out).
+inline std::string NumberCaseName(const char* N, uint16_t Size, const char* Label, uint32_t Value) {
+    std::string Name = std::string("N") + N;
+    if (Size != 0) {
+        Name += "_base" + std::to_string(Size);
+    }
+    if (Value != 0) {
+        Name += std::string("_") + Label + std::to_string(Value);
+    }
+    return Name;
+}
+
 // Q(x0 + Position) = x^2 - kN with x0 = floor(sqrt(kN)) - M, by GMP alone.
 inline void QAt(mpz_ptr Q, const TNumber* KNValue, uint32_t M, uint32_t Position) {
     TMpz kn(KNValue), x;

@@ -575,14 +575,7 @@ TEST_P(ReferenceFactorTest, SameFactorAsTheReference) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TReferenceCase>& Info) {
-    std::string Name = std::string("N") + Info.param.N;
-    if (Info.param.Size != 0) {
-        Name += "_base" + std::to_string(Info.param.Size);
-    }
-    if (Info.param.Capacity != 0) {
-        Name += "_table" + std::to_string(Info.param.Capacity);
-    }
-    return Name;
+    return NumberCaseName(Info.param.N, Info.param.Size, "table", Info.param.Capacity);
 }
 
 std::vector<TReferenceCase> OwnTables() {

@@ -154,14 +154,7 @@ TEST_P(ThreadIdentityTest, SameRelationsCountsAndFactor) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TThreadCase>& Info) {
-    std::string Name = std::string("N") + Info.param.N;
-    if (Info.param.Size != 0) {
-        Name += "_base" + std::to_string(Info.param.Size);
-    }
-    if (Info.param.Pairs != 0) {
-        Name += "_pairs" + std::to_string(Info.param.Pairs);
-    }
-    return Name;
+    return NumberCaseName(Info.param.N, Info.param.Size, "pairs", Info.param.Pairs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ThreadIdentityTest, ::testing::ValuesIn(ThreadCases), CaseName);
