@@ -43,8 +43,8 @@ private:
 
 // Workers claim runs of consecutive blocks and fill the slot of each block
 // once the collector has released the block that used that slot before.
-// Every hand-over is one atomic store and load, with a wait (a futex) only
-// when the other side is behind.
+// Every hand-over is one atomic store and load; a side that is ahead waits
+// (a futex), and is woken only when it can go on.
 class TThreadedSource : public TBlockSource {
 public:
     TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Threads,
@@ -71,15 +71,18 @@ public:
 
     const TBlockCandidates& Next() override {
         if (FTaken > 0) {
-            // The collector is done with the block it took last.
-            FReleased.store(FTaken, std::memory_order_release);
-            FReleased.notify_all();
+            Release(FTaken);
         }
         TSlot& Slot = FSlots[FTaken % FSlots.size()];
         const uint32_t Wanted = FTaken + 1;
-        for (uint32_t v = Slot.Filled.load(std::memory_order_acquire); v != Wanted;
-             v = Slot.Filled.load(std::memory_order_acquire)) {
-            Slot.Filled.wait(v, std::memory_order_acquire);
+        if (Slot.Filled.load(std::memory_order_acquire) != Wanted) {
+            // The worker of this block wakes the collector only when it
+            // reads here that the collector waits for that block.
+            FWanted.store(Wanted);
+            for (uint32_t v = Slot.Filled.load(); v != Wanted; v = Slot.Filled.load()) {
+                Slot.Filled.wait(v);
+            }
+            FWanted.store(0, std::memory_order_relaxed);
         }
         ++FTaken;
         if (Slot.Error) {
@@ -113,6 +116,19 @@ private:
         }
     }
 
+    // The collector is done with the blocks before Taken. Workers waiting for
+    // a slot are woken once half the slots have come free since the last
+    // time: each wake-up costs every waiting worker and the collector a
+    // system call, and the block the collector waits for is never one that
+    // waits for a slot.
+    void Release(uint32_t Taken) {
+        FReleased.store(Taken, std::memory_order_release);
+        if (Taken - FNotified >= FSlots.size() / 2) {
+            FNotified = Taken;
+            FReleased.notify_all();
+        }
+    }
+
     // Every worker ends after the block it is busy with, and is joined.
     void Stop() {
         // Workers waiting for a slot see the window open, then the stop.
@@ -140,8 +156,10 @@ private:
         } catch (...) {
             Slot.Error = std::current_exception();
         }
-        Slot.Filled.store(Index + 1, std::memory_order_release);
-        Slot.Filled.notify_one();
+        Slot.Filled.store(Index + 1);
+        if (FWanted.load() == Index + 1) {
+            Slot.Filled.notify_one();
+        }
     }
 
     const TQSState& FState;
@@ -152,7 +170,9 @@ private:
     std::atomic<uint32_t> FClaimed{0};   // blocks given to a worker
     std::atomic<uint32_t> FReleased{0};  // blocks the collector is done with
     std::atomic<bool> FStop{false};
+    std::atomic<uint32_t> FWanted{0};    // 1 + the block the collector waits for, or 0
     uint32_t FTaken = 0;                 // blocks the collector has taken
+    uint32_t FNotified = 0;              // FReleased when the workers were last woken
     std::vector<std::jthread> FWorkers;  // last: joined first
 };
 
