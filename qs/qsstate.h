@@ -121,6 +121,9 @@ public:
     uint16_t HistWords = 0;
     uint16_t DepCount = 0;
 
+    // --- Extraction: it works in Work[0] to Work[5] and keeps the
+    // relations' exponents for the length of the phase only.
+
     // --- Figures of the run
     TQSRunStats Stats;
 };
