@@ -45,56 +45,6 @@ inline uint32_t ThresholdMask(const uint16_t* Buffer, uint32_t Base, uint16_t Th
     return Mask;
 }
 
-// Eight 32-bit lanes: AVX2 where the clone below is built for it, two SSE2
-// registers otherwise.
-using TLanes = uint32_t __attribute__((vector_size(32)));
-
-// The primes j = 2 .. FBCount that divide Q at entry e, ascending. Eight
-// primes are tested at once; the rare group with a divisor is then looked
-// at prime by prime. Built also for AVX2, where the machine has it.
-KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TQSState& S, const TBlockSieve& B, uint32_t e,
-                                            uint16_t* Out) {
-    unsigned Count = 0;
-    const size_t n = S.FBCount;
-    const uint32_t* h1 = B.Hits->Hit1.data();
-    const uint32_t* h2 = B.Hits->Hit2.data();
-    const uint32_t* inv = S.Inv32.data();
-    const uint32_t* lim = S.Lim32.data();
-    auto Divides = [&](size_t j) {
-        const uint32_t u1 = (e + h1[j]) * inv[j];
-        const uint32_t u2 = (e + h2[j]) * inv[j];
-        return u1 <= lim[j] || u2 <= lim[j];
-    };
-    size_t j = 2;
-    for (; j + 8 <= n + 1; j += 8) {
-        // Copied in and out, so that no vector crosses a call.
-        TLanes Inv, Lim, u1, u2;
-        std::memcpy(&Inv, inv + j, sizeof Inv);
-        std::memcpy(&Lim, lim + j, sizeof Lim);
-        std::memcpy(&u1, h1 + j, sizeof u1);
-        std::memcpy(&u2, h2 + j, sizeof u2);
-        u1 = (u1 + e) * Inv;
-        u2 = (u2 + e) * Inv;
-        const TLanes Hit = (u1 <= Lim) | (u2 <= Lim);
-        uint64_t Words[4];
-        std::memcpy(Words, &Hit, sizeof Words);
-        if ((Words[0] | Words[1] | Words[2] | Words[3]) == 0) {
-            continue;
-        }
-        for (size_t k = j; k < j + 8; ++k) {
-            if (Divides(k)) {
-                Out[Count++] = static_cast<uint16_t>(k);
-            }
-        }
-    }
-    for (; j <= n; ++j) {
-        if (Divides(j)) {
-            Out[Count++] = static_cast<uint16_t>(j);
-        }
-    }
-    return Count;
-}
-
 // Splits |Q| at entry e over the base into Item and Out.Columns; false when
 // the candidate can give nothing.
 bool SplitCandidate(const TQSState& S, TBlockSieve& B, uint32_t e, TCandidate& Item,
@@ -112,7 +62,9 @@ bool SplitCandidate(const TQSState& S, TBlockSieve& B, uint32_t e, TCandidate& I
         Item.LastColumn = 1;
         return true;
     }
-    const unsigned Count = FindDividingPrimes(S, B, e, B.Dividing.data());
+    const TDividingTest Test{B.Hits->Hit1.data(), B.Hits->Hit2.data(), S.Inv32.data(),
+                             S.Lim32.data(), S.FBCount};
+    const unsigned Count = FindDividingPrimes(Test, e, B.Dividing.data());
     for (unsigned h = 0; h < Count; ++h) {
         const unsigned j = B.Dividing[h];
         bool Odd = false;
@@ -169,6 +121,48 @@ void ScanBlock(const TQSState& S, TBlockSieve& B, TBlockRef Block, TBlockCandida
             }
         }
     }
+}
+
+// Eight 32-bit lanes: AVX2 where the clone below is built for it, two SSE2
+// registers otherwise.
+using TLanes = uint32_t __attribute__((vector_size(32)));
+
+KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
+    unsigned Count = 0;
+    const size_t n = T.Last;
+    auto Divides = [&](size_t j) {
+        const uint32_t u1 = (e + T.Hit1[j]) * T.Inv[j];
+        const uint32_t u2 = (e + T.Hit2[j]) * T.Inv[j];
+        return u1 <= T.Lim[j] || u2 <= T.Lim[j];
+    };
+    size_t j = 2;
+    for (; j + 8 <= n + 1; j += 8) {
+        // Copied in and out, so that no vector crosses a call.
+        TLanes Inv, Lim, u1, u2;
+        std::memcpy(&Inv, T.Inv + j, sizeof Inv);
+        std::memcpy(&Lim, T.Lim + j, sizeof Lim);
+        std::memcpy(&u1, T.Hit1 + j, sizeof u1);
+        std::memcpy(&u2, T.Hit2 + j, sizeof u2);
+        u1 = (u1 + e) * Inv;
+        u2 = (u2 + e) * Inv;
+        const TLanes Hit = (u1 <= Lim) | (u2 <= Lim);
+        uint64_t Words[4];
+        std::memcpy(Words, &Hit, sizeof Words);
+        if ((Words[0] | Words[1] | Words[2] | Words[3]) == 0) {
+            continue;
+        }
+        for (size_t k = j; k < j + 8; ++k) {
+            if (Divides(k)) {
+                Out[Count++] = static_cast<uint16_t>(k);
+            }
+        }
+    }
+    for (; j <= n; ++j) {
+        if (Divides(j)) {
+            Out[Count++] = static_cast<uint16_t>(j);
+        }
+    }
+    return Count;
 }
 
 }  // namespace Kvtqs

@@ -33,7 +33,7 @@ struct TCandidate {
     uint32_t FirstColumn = 0;
     uint16_t ColumnCount = 0;
     uint16_t LastColumn = 0;  // full: the column of the last dividing prime
-    uint16_t Ordinal = 0;     // entries of the block above the threshold up to this one
+    uint16_t Ordinal = 0;     // entries of the block at the threshold or above, up to this one
 };
 
 struct TBlockCandidates {
@@ -76,5 +76,20 @@ void PrepareBlockHits(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset
 // candidate over the factor base. Candidates whose cofactor is above the
 // first large-prime bound, which only falls, are counted and left out.
 void ScanBlock(const TQSState& State, TBlockSieve& Sieve, TBlockRef Block, TBlockCandidates& Out);
+
+// The primes j = 2 .. Last that divide Q at the place e: those for which
+// (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j, tested in 32 bits
+// with Inv[j] = p_j^-1 mod 2^32 and Lim[j] = (2^32 - 1) div p_j (e + Hit
+// must stay below 2^32). Written to Out, ascending; returns their count.
+// Eight primes are tested at once, the rare group with a divisor then
+// prime by prime.
+struct TDividingTest {
+    const uint32_t* Hit1;
+    const uint32_t* Hit2;
+    const uint32_t* Inv;
+    const uint32_t* Lim;
+    unsigned Last;
+};
+unsigned FindDividingPrimes(const TDividingTest& Test, uint32_t e, uint16_t* Out);
 
 }  // namespace Kvtqs

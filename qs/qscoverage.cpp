@@ -2,6 +2,8 @@
 // exponent in a recorded relation, and the stop rule built on their count.
 // Once every prime is covered the count no longer changes and is not
 // updated.
+#include <bit>
+
 #include "qsinternal.h"
 
 namespace Kvtqs {
@@ -10,11 +12,22 @@ void UpdateCoverage(TQSState& S, uint16_t LastColumn) {
     if (S.FBAllCovered) {
         return;
     }
+    // The set bits of columns 1 .. LastColumn, a word at a time.
     const uint32_t* Bits = S.Rows[S.RowCount].Bits;
-    for (unsigned c = 1; c <= LastColumn; ++c) {
-        if (S.FBCovered[c] == 0 && RowBit(Bits, c)) {
-            S.FBCovered[c] = 1;
-            ++S.FBCoveredCount;
+    for (unsigned w = 0; w <= LastColumn / 32u; ++w) {
+        uint32_t Set = Bits[w];
+        if (w == 0) {
+            Set &= ~1u;  // the sign
+        }
+        if (w == LastColumn / 32u) {
+            Set &= (2u << (LastColumn % 32u)) - 1;  // all 32 bits for column 31
+        }
+        for (; Set != 0; Set &= Set - 1) {
+            const unsigned c = 32 * w + static_cast<unsigned>(std::countr_zero(Set));
+            if (S.FBCovered[c] == 0) {
+                S.FBCovered[c] = 1;
+                ++S.FBCoveredCount;
+            }
         }
     }
     S.FBAllCovered = S.FBCoveredCount == S.FBCount;

@@ -25,14 +25,21 @@ inline bool Marked(const uint32_t* History, int32_t Row) {
 // and what the division leaves of them.
 class TRowFactors {
 public:
+    // Work[0] holds x0.
     explicit TRowFactors(const TQSState& S)
         : FState(S),
           FFirst(S.RowCount + 1, 0),
           FCount(S.RowCount + 1, 0),
           FDone(S.RowCount + 1, false),
-          FLeft(S.RowCount + 1, 1) {
+          FLeft(S.RowCount + 1, 1),
+          FHit1(S.FBCount + 1u, 0),
+          FHit2(S.FBCount + 1u, 0),
+          FInv(S.FBCount + 1u, 0),
+          FLim(S.FBCount + 1u, 0),
+          FDividing(S.FBCount + 1u, 0) {
         InitQValues(S, FQ);
         FDivisors.Build(S.FBPrimes, S.FBCount);
+        SetUpDividingTest();
     }
 
     // Adds row j's exponents to E; returns the product of what is left of
@@ -53,9 +60,9 @@ private:
         const TRelationRow& Row = FState.Rows[j];
         std::vector<uint32_t>& E = FScratch;
         E.assign(FState.FBCount + 1u, 0);
-        FLeft[j] = DivideOut(FQ.AbsQ(Row.Pos), E);
+        FLeft[j] = DivideOut(Row.Pos, E);
         if (Row.PartnerPos != 0) {
-            FLeft[j] *= DivideOut(FQ.AbsQ(Row.PartnerPos), E);
+            FLeft[j] *= DivideOut(Row.PartnerPos, E);
         }
         FFirst[j] = static_cast<uint32_t>(FPrimes.size());
         for (unsigned t = 1; t <= FState.FBCount; ++t) {
@@ -68,12 +75,34 @@ private:
         FDone[j] = true;
     }
 
-    // Adds the exponents of the base's primes in V to E; returns what is left.
-    u128 DivideOut(u128 V, std::vector<uint32_t>& E) const {
+    // Prime t divides Q(x0 + P) exactly when x0 + P is r_t or -r_t modulo
+    // p_t, that is when P + (p_t - d) with d = (x0 +- r_t) mod p_t is a
+    // multiple of p_t (P + p_t stays below 2^32 for every position).
+    void SetUpDividingTest() {
+        const TQSState& S = FState;
+        for (unsigned t = 2; t <= S.FBCount; ++t) {
+            const uint32_t p = S.FBPrimes[t];
+            const uint32_t d = NumModWord(S.Work[0], static_cast<uint16_t>(p));
+            const uint32_t r = S.FBRoots[t];
+            FHit1[t] = (d + p - r) % p;  // P = r - d (mod p): P + (d - r) = 0
+            FHit2[t] = (d + r) % p;      // P = -r - d (mod p)
+            FInv[t] = static_cast<uint32_t>(FDivisors.Inv[t]);
+            FLim[t] = 0xFFFFFFFFu / p;
+        }
+    }
+
+    // Adds the exponents of the base's primes in |Q(x0 + Position)| to E;
+    // returns what is left.
+    u128 DivideOut(uint32_t Position, std::vector<uint32_t>& E) {
+        u128 V = FQ.AbsQ(Position);
         const unsigned z = Ctz128(V);
         V >>= z;
         E[1] += z;
-        for (unsigned t = 2; t <= FState.FBCount && V != 1; ++t) {
+        const TDividingTest Test{FHit1.data(), FHit2.data(), FInv.data(), FLim.data(),
+                                 FState.FBCount};
+        const unsigned Count = FindDividingPrimes(Test, Position, FDividing.data());
+        for (unsigned h = 0; h < Count; ++h) {
+            const unsigned t = FDividing[h];
             while (FDivisors.Divides(V, t)) {
                 V *= FDivisors.Inv[t];
                 ++E[t];
@@ -92,6 +121,8 @@ private:
     std::vector<uint16_t> FPrimes;
     std::vector<uint32_t> FExponents;
     std::vector<uint32_t> FScratch;
+    std::vector<uint32_t> FHit1, FHit2, FInv, FLim;
+    std::vector<uint16_t> FDividing;
 };
 
 // X, the product of the values of x modulo kN, and L, the product of the
