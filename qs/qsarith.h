@@ -14,6 +14,14 @@
 // picking code would run before the sanitizer is set up, so those builds
 // keep the baseline alone.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVT_QS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define KVT_QS_SANITIZED 1
+#endif
+#endif
+#if defined(KVT_QS_SANITIZED)
 #define KVT_QS_HOT_LOOP __attribute__((noinline))
 #else
 #define KVT_QS_HOT_LOOP __attribute__((noinline, target_clones("avx2", "default")))

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,8 +62,14 @@ public:
             for (unsigned t = 0; t < Threads; ++t) {
                 FWorkers.emplace_back([this, t] { Work(FSieves[t]); });
             }
+        } catch (const std::system_error&) {
+            // The system gives no more threads: those started do the work,
+            // or, when there are none, the calling thread (MakeBlockSource).
+            if (FWorkers.empty()) {
+                throw;
+            }
         } catch (...) {
-            Stop();  // the threads already started, when one fails to start
+            Stop();
             throw;
         }
     }
@@ -181,10 +188,15 @@ private:
 std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& S, const TSieveOptions& Options,
                                               uint32_t Blocks) {
     const unsigned Threads = std::min<uint32_t>(Options.Threads, Blocks);
-    if (Threads <= 1) {
-        return std::make_unique<TInlineSource>(S, Options);
+    if (Threads > 1) {
+        try {
+            return std::make_unique<TThreadedSource>(S, Options, Threads, Blocks);
+        } catch (const std::system_error&) {
+            // Not one worker could start: the calling thread sieves alone,
+            // with the same result.
+        }
     }
-    return std::make_unique<TThreadedSource>(S, Options, Threads, Blocks);
+    return std::make_unique<TInlineSource>(S, Options);
 }
 
 }  // namespace Kvtqs

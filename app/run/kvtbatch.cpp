@@ -67,6 +67,8 @@ struct TBatchOption {
     bool (*Take)(const std::string& Value, TBatchOptions& Options);
 };
 
+static_assert(QSMaxThreads == 1024, "the help and the message of --threads name 1024");
+
 const TBatchOption BatchOptionTable[] = {
     {"--rho", nullptr, nullptr, nullptr, "rho-méthode de Pollard (par défaut)",
      [](const std::string&, TBatchOptions& Options) {
