@@ -4,58 +4,40 @@
 // with the inner kind, so that an overflow in NumPowMod reads 37-1.
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <type_traits>
 
+#include "amv_fixed.h"
 #include "amv_internal.h"
-#include "amv_montgomery.h"
 
 using namespace amv_detail;
 
 namespace {
 
-// Odd moduli of up to 10 limbs go through Montgomery form: no step of the
-// long-division path can overflow for them, so both give the same values.
-bool MontgomeryFits(const TNumber* M) {
-    return M->Count <= 2 * MontMaxLimbs && NumIsOdd(M);
-}
-
-int MontgomeryLimbs(const TNumber* M) {
-    return static_cast<int>((M->Count + 1) / 2);
-}
-
 inline bool BitOf(const TNumber* E, int i) {
     return ((E->Limbs[i / 32] >> (i % 32)) & 1) != 0;
 }
 
-// A := X·R mod M for X < M, with R = 2^(64·N).
-template <int N>
-void ToMont(const TNumber* X, const TNumber* M, uint64_t* A) {
-    TNumber T;
-    NumCopy(X, &T);
-    NumShl(&T, 64 * N);
-    NumMod(&T, M);
-    PackLimbs(&T, A, N);
-}
-
-// Acc := Base^E in Montgomery form, E of Bits bits (top bit set) read
+// Base^E in the Montgomery form of A, E of Bits bits (top bit set) read
 // through Bit(i): sliding windows over a table of the odd powers of Base.
-template <int N, typename TBit>
-void PowWindow(const TMontgomery<N>& Mt, uint64_t* Acc, const uint64_t* Base, int Bits, TBit Bit) {
+template <typename TArith, typename TBit>
+typename TArith::TValue PowWindow(const TArith& A, const typename TArith::TValue& Base, int Bits,
+                                  TBit Bit) {
+    using TValue = typename TArith::TValue;
     const int W = Bits > 240 ? 5 : Bits > 80 ? 4 : Bits > 20 ? 3 : 1;
-    uint64_t Odd[16][N];  // Odd[k] = Base^(2k + 1)
-    std::memcpy(Odd[0], Base, sizeof Odd[0]);
+    TValue Odd[16];  // Odd[k] = Base^(2k + 1)
+    Odd[0] = Base;
     if (W > 1) {
-        uint64_t Square[N];
-        Mt.Sqr(Square, Base);
+        const TValue Square = A.Sqr(Base);
         for (int k = 1; k < (1 << (W - 1)); ++k) {
-            Mt.Mul(Odd[k], Odd[k - 1], Square);
+            Odd[k] = A.Mul(Odd[k - 1], Square);
         }
     }
+    TValue Acc{};
     bool Started = false;
     int i = Bits - 1;
     while (i >= 0) {
         if (!Bit(i)) {
-            Mt.Sqr(Acc, Acc);
+            Acc = A.Sqr(Acc);
             --i;
             continue;
         }
@@ -69,91 +51,61 @@ void PowWindow(const TMontgomery<N>& Mt, uint64_t* Acc, const uint64_t* Base, in
         }
         if (Started) {
             for (int k = i; k >= Low; --k) {
-                Mt.Sqr(Acc, Acc);
+                Acc = A.Sqr(Acc);
             }
-            Mt.Mul(Acc, Acc, Odd[Value >> 1]);
+            Acc = A.Mul(Acc, Odd[Value >> 1]);
         } else {
-            std::memcpy(Acc, Odd[Value >> 1], N * sizeof(uint64_t));
+            Acc = Odd[Value >> 1];
             Started = true;
         }
         i = Low - 1;
     }
+    return Acc;
 }
 
-// X := X^E mod M for 2 <= X < M and E >= 2.
-template <int N>
-void PowModMont(PNumber X, const TNumber* E, const TNumber* M) {
-    const TMontgomery<N> Mt(M);
-    uint64_t Base[N];
-    uint64_t Acc[N] = {};
-    ToMont<N>(X, M, Base);
-    PowWindow<N>(Mt, Acc, Base, NumBitLength(E), [E](int i) { return BitOf(E, i); });
-    Mt.FromMont(Acc, Acc);
-    UnpackLimbs(Acc, N, X);
+// X := X^E mod M for 2 <= X < M and E >= 2, in the fixed-size arithmetic;
+// false when M is out of its reach.
+bool PowModFixed(PNumber X, const TNumber* E, const TNumber* M) {
+    return amv_fixed::WithFixedModulus(M, [&](const auto& A) {
+        A.ToNumber(
+            X, PowWindow(A, A.FromNumber(X), NumBitLength(E), [E](int i) { return BitOf(E, i); }));
+    });
 }
 
-template <int N>
-void PowModWordMont(PNumber X, uint16_t E, const TNumber* M) {
-    const TMontgomery<N> Mt(M);
-    uint64_t Base[N];
-    uint64_t Acc[N] = {};
-    ToMont<N>(X, M, Base);
-    PowWindow<N>(Mt, Acc, Base, 16 - std::countl_zero(E),
-                 [E](int i) { return ((E >> i) & 1) != 0; });
-    Mt.FromMont(Acc, Acc);
-    UnpackLimbs(Acc, N, X);
+bool PowModWordFixed(PNumber X, uint16_t E, const TNumber* M) {
+    return amv_fixed::WithFixedModulus(M, [&](const auto& A) {
+        A.ToNumber(X, PowWindow(A, A.FromNumber(X), 16 - std::countl_zero(E),
+                                [E](int i) { return ((E >> i) & 1) != 0; }));
+    });
 }
 
-template <int N>
-bool Equal(const uint64_t* A, const uint64_t* B) {
-    return std::memcmp(A, B, N * sizeof(uint64_t)) == 0;
-}
-
-// The strong test of odd N >= 3 of up to 10 limbs to Base.
-template <int N>
-bool StrongTestMont(const TNumber* Odd, uint16_t Base) {
-    const TMontgomery<N> Mt(Odd);
-    TNumber D;
-    NumCopy(Odd, &D);
-    NumDec(&D);
-    const uint16_t s = NumLowBit(&D);
-    NumShr(&D, s);
-    TNumber T;
-    uint64_t One[N];
-    uint64_t MinusOne[N];
-    uint64_t B[N];
-    NumSetWord(1, &T);
-    NumShl(&T, 64 * N);
-    NumMod(&T, Odd);
-    PackLimbs(&T, One, N);
-    uint64_t Borrow = 0;
-    for (int j = 0; j < N; ++j) {
-        const u128 Diff = static_cast<u128>(Mt.Modulus()[j]) - One[j] - Borrow;
-        MinusOne[j] = static_cast<uint64_t>(Diff);
-        Borrow = static_cast<uint64_t>(Diff >> 64) & 1;
-    }
-    NumSetWord(Base, &T);
-    NumShl(&T, 64 * N);
-    NumMod(&T, Odd);
-    PackLimbs(&T, B, N);
-
-    uint64_t X[N] = {};
-    const TNumber* Exponent = &D;
-    PowWindow<N>(Mt, X, B, NumBitLength(Exponent),
-                 [Exponent](int i) { return BitOf(Exponent, i); });
-    if (Equal<N>(X, One) || Equal<N>(X, MinusOne)) {
-        return true;
-    }
-    for (uint16_t i = 1; i < s; ++i) {
-        Mt.Sqr(X, X);
-        if (Equal<N>(X, MinusOne)) {
-            return true;
+// The strong test of an odd N >= 3 to Base in the fixed-size arithmetic,
+// into Passed; false when N is out of its reach.
+bool StrongTestFixed(const TNumber* N, uint16_t Base, bool& Passed) {
+    return amv_fixed::WithFixedModulus(N, [&](const auto& A) {
+        using TValue = typename std::decay_t<decltype(A)>::TValue;
+        TNumber D;
+        NumCopy(N, &D);
+        NumDec(&D);
+        const uint16_t s = NumLowBit(&D);
+        NumShr(&D, s);
+        TNumber B;
+        NumSetWord(Base, &B);
+        NumMod(&B, N);
+        const TValue One = A.One();
+        const TValue MinusOne = A.Reduce(A.Sub(TValue{}, One));
+        const TNumber* Odd = &D;
+        TValue X = A.Reduce(PowWindow(A, A.FromNumber(&B), NumBitLength(Odd),
+                                      [Odd](int i) { return BitOf(Odd, i); }));
+        Passed = X == One || X == MinusOne;
+        for (uint16_t i = 1; i < s && !Passed; ++i) {
+            X = A.Reduce(A.Sqr(X));
+            if (X == One) {
+                break;
+            }
+            Passed = X == MinusOne;
         }
-        if (Equal<N>(X, One)) {
-            return false;
-        }
-    }
-    return false;
+    });
 }
 
 // X := X·Y mod M and X := X² mod M.
@@ -176,19 +128,8 @@ void PowModPlain(PNumber X, const TNumber* E, const TNumber* M) {
     if (b < 2) {
         return;
     }
-    if (MontgomeryFits(M)) {
-        switch (MontgomeryLimbs(M)) {
-            case 1:
-                return PowModMont<1>(X, E, M);
-            case 2:
-                return PowModMont<2>(X, E, M);
-            case 3:
-                return PowModMont<3>(X, E, M);
-            case 4:
-                return PowModMont<4>(X, E, M);
-            default:
-                return PowModMont<5>(X, E, M);
-        }
+    if (PowModFixed(X, E, M)) {
+        return;
     }
     NumCopy(X, Work4);
     for (int i = b - 2; i >= 0; --i) {
@@ -204,19 +145,8 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
     if (NumCompareWord(X, 2) < 0) {
         return;
     }
-    if (MontgomeryFits(M)) {
-        switch (MontgomeryLimbs(M)) {
-            case 1:
-                return PowModWordMont<1>(X, E, M);
-            case 2:
-                return PowModWordMont<2>(X, E, M);
-            case 3:
-                return PowModWordMont<3>(X, E, M);
-            case 4:
-                return PowModWordMont<4>(X, E, M);
-            default:
-                return PowModWordMont<5>(X, E, M);
-        }
+    if (PowModWordFixed(X, E, M)) {
+        return;
     }
     NumCopy(X, Work4);
     NumSetWord(1, X);
@@ -233,19 +163,9 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
 }
 
 bool StrongTestPlain(const TNumber* N, uint16_t Base) {
-    if (MontgomeryFits(N)) {
-        switch (MontgomeryLimbs(N)) {
-            case 1:
-                return StrongTestMont<1>(N, Base);
-            case 2:
-                return StrongTestMont<2>(N, Base);
-            case 3:
-                return StrongTestMont<3>(N, Base);
-            case 4:
-                return StrongTestMont<4>(N, Base);
-            default:
-                return StrongTestMont<5>(N, Base);
-        }
+    bool Passed = false;
+    if (StrongTestFixed(N, Base, Passed)) {
+        return Passed;
     }
     NumCopy(N, Work3);
     NumDec(Work3);

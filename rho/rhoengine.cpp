@@ -2,18 +2,60 @@
 
 #include <string>
 
-#include "rhomont.h"
-
-using namespace rho_detail;
+#include "amv_fixed.h"
 
 namespace {
 
-// Largest modulus, in 64-bit limbs, that the fixed-size arithmetic takes.
-constexpr int FixedLimbsMax = 4;
+// The modular arithmetic of the method on the unit's records, for the
+// moduli that the fixed sizes do not reach: each step squares, adds c and
+// reduces; the difference adds N when x < y.
+class TRecordArithmetic {
+public:
+    using TValue = TNumber;
 
-int Limbs64(const TNumber* N) {
-    return (NumBitLength(N) + 63) / 64;
-}
+    explicit TRecordArithmetic(const TNumber* N) : FN(N) {}
+
+    TValue FromNumber(const TNumber* X) const {
+        TValue R;
+        NumCopy(X, &R);
+        return R;
+    }
+
+    TValue One() const {
+        TValue R;
+        NumSetWord(1, &R);
+        return R;
+    }
+
+    TValue SqrAdd(TValue X, const TValue& C) const {
+        NumSqr(&X);
+        NumAdd(&X, &C);
+        NumMod(&X, FN);
+        return X;
+    }
+
+    TValue Sub(TValue X, const TValue& Y) const {
+        if (NumCompare(&X, &Y) < 0) {
+            NumAdd(&X, FN);
+        }
+        NumSub(&X, &Y);
+        return X;
+    }
+
+    TValue Mul(TValue X, const TValue& Y) const {
+        NumMul(&X, &Y);
+        NumMod(&X, FN);
+        return X;
+    }
+
+    void Gcd(PNumber G, const TValue& X) const {
+        NumCopy(FN, G);
+        NumGcd(G, &X);
+    }
+
+private:
+    const TNumber* FN;
+};
 
 }  // namespace
 
@@ -49,24 +91,9 @@ TRhoOutcome TRhoEngine::Run(const TNumber* N, uint16_t BoundIndex, PNumber P, PN
     const uint32_t Start = Host.TickCount();
 
     TRhoOutcome Outcome;
-    const bool Fixed = !FPlain && NumIsOdd(N) && Limbs64(N) <= FixedLimbsMax;
-    if (!Fixed) {
-        Outcome = RunPlain(N, Stages, P, Q, Host);
-    } else {
-        switch (Limbs64(N)) {
-            case 1:
-                Outcome = RunFixed<1>(N, Stages, P, Q, Host);
-                break;
-            case 2:
-                Outcome = RunFixed<2>(N, Stages, P, Q, Host);
-                break;
-            case 3:
-                Outcome = RunFixed<3>(N, Stages, P, Q, Host);
-                break;
-            default:
-                Outcome = RunFixed<4>(N, Stages, P, Q, Host);
-                break;
-        }
+    const auto RunOver = [&](const auto& A) { Outcome = RunWith(A, N, Stages, P, Q, Host); };
+    if (FPlain || !amv_fixed::WithFixedModulus(N, RunOver)) {
+        RunOver(TRecordArithmetic(N));
     }
 
     if (Outcome == TRhoOutcome::Aborted) {
@@ -80,36 +107,25 @@ TRhoOutcome TRhoEngine::Run(const TNumber* N, uint16_t BoundIndex, PNumber P, PN
     return Outcome;
 }
 
-template <int K>
-TRhoOutcome TRhoEngine::RunFixed(const TNumber* N, uint16_t Stages, PNumber P, PNumber Q,
-                                 TRhoHost& Host) {
-    uint64_t NL[K];
-    FromNumber<K>(NL, N);
-    const TMontgomery<K> M(NL);
-    uint64_t X[K];
-    uint64_t Y[K];
-    uint64_t C[K];
-    uint64_t Prod[K];
-    uint64_t Diff[K];
-    uint64_t G[K];
-
+template <typename TArith>
+TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P,
+                                PNumber Q, TRhoHost& Host) {
+    using TValue = typename TArith::TValue;
     for (;;) {
         // A new attempt: a new random start and the current constant.
         DrawStart(N, Q);
-        uint64_t Plain[K];
-        FromNumber<K>(Plain, Q);
-        M.ToMont(X, Plain);
-        uint64_t CPlain[K] = {FConstant};
-        M.ToMont(C, CPlain);
+        TValue X = A.FromNumber(Q);
+        NumSetWord(FConstant, Q);
+        NumMod(Q, N);
+        const TValue C = A.FromNumber(Q);
         FCounter = 1;
         bool Restart = false;
 
         for (uint32_t Stage = 0, Blocks = 1; Stage < Stages && !Restart; ++Stage, Blocks *= 2) {
-            Copy<K>(Y, X);
+            const TValue Y = X;
             for (uint32_t B = 0; B < Blocks; ++B) {
                 for (int S = 0; S < RhoBlockSteps; ++S) {
-                    M.Mul(X, X, X);
-                    M.AddMod(X, C);
+                    X = A.SqrAdd(X, C);
                 }
                 CountBlock(8, Host);
                 if (Host.AbortRequested()) {
@@ -117,84 +133,13 @@ TRhoOutcome TRhoEngine::RunFixed(const TNumber* N, uint16_t Stages, PNumber P, P
                 }
             }
             for (uint32_t B = 0; B < Blocks; ++B) {
-                Copy<K>(Prod, M.One());
+                TValue Product = A.One();
                 for (int S = 0; S < RhoBlockSteps; ++S) {
-                    M.Mul(X, X, X);
-                    M.AddMod(X, C);
-                    M.SubMod(Diff, X, Y);
-                    M.Mul(Prod, Prod, Diff);
+                    X = A.SqrAdd(X, C);
+                    Product = A.Mul(Product, A.Sub(X, Y));
                 }
                 CountBlock(4, Host);
-                // Prod holds the block's product times R mod N; R is prime
-                // to N, so the gcd is that of the product itself.
-                Gcd<K>(G, NL, Prod);
-                if (IsOne<K>(G)) {
-                    if (Host.AbortRequested()) {
-                        return TRhoOutcome::Aborted;
-                    }
-                    continue;
-                }
-                if (Compare<K>(G, NL) == 0) {
-                    NextAttempt(Host);
-                    Restart = true;
-                    break;
-                }
-                ToNumber<K>(Q, G);
-                NumCopy(N, P);
-                NumDiv(P, Q);
-                return TRhoOutcome::Found;
-            }
-        }
-        if (!Restart) {
-            NumSetWord(0, P);
-            NumSetWord(0, Q);
-            return TRhoOutcome::BoundReached;
-        }
-    }
-}
-
-TRhoOutcome TRhoEngine::RunPlain(const TNumber* N, uint16_t Stages, PNumber P, PNumber Q,
-                                 TRhoHost& Host) {
-    TNumberHolder X;
-    TNumberHolder Y;
-    const auto Step = [&] {
-        NumSqr(X);
-        NumAddWord(X, FConstant);
-        NumMod(X, N);
-    };
-
-    for (;;) {
-        DrawStart(N, X);
-        NumSetWord(1, P);
-        FCounter = 1;
-        bool Restart = false;
-
-        for (uint32_t Stage = 0, Blocks = 1; Stage < Stages && !Restart; ++Stage, Blocks *= 2) {
-            NumCopy(X, Y);
-            for (uint32_t B = 0; B < Blocks; ++B) {
-                for (int S = 0; S < RhoBlockSteps; ++S) {
-                    Step();
-                }
-                CountBlock(8, Host);
-                if (Host.AbortRequested()) {
-                    return TRhoOutcome::Aborted;
-                }
-            }
-            for (uint32_t B = 0; B < Blocks; ++B) {
-                NumSetWord(1, P);
-                for (int S = 0; S < RhoBlockSteps; ++S) {
-                    Step();
-                    NumCopy(X, Q);
-                    if (NumCompare(X, Y) < 0) {
-                        NumAdd(Q, N);
-                    }
-                    NumSub(Q, Y);
-                    NumMul(P, Q);
-                    NumMod(P, N);
-                }
-                CountBlock(4, Host);
-                NumCopy(N, Q);
-                NumGcd(Q, P);
+                A.Gcd(Q, Product);
                 if (NumIsOne(Q)) {
                     if (Host.AbortRequested()) {
                         return TRhoOutcome::Aborted;

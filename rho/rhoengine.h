@@ -64,14 +64,15 @@ public:
     uint32_t Restarts() const { return FRestarts; }
 
     // Runs every value through the record operations of the arithmetic
-    // unit instead of the engine's own fixed-size arithmetic. Both give
-    // the same sequence, the same gcds and the same result.
+    // unit instead of the fixed-size arithmetic. Both give the same
+    // sequence, the same gcds and the same result.
     void SetPlainArithmetic(bool Value) { FPlain = Value; }
 
 private:
-    template <int K>
-    TRhoOutcome RunFixed(const TNumber* N, uint16_t Stages, PNumber P, PNumber Q, TRhoHost& Host);
-    TRhoOutcome RunPlain(const TNumber* N, uint16_t Stages, PNumber P, PNumber Q, TRhoHost& Host);
+    // The method over the modular arithmetic A (fixed-size or records).
+    template <typename TArith>
+    TRhoOutcome RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P, PNumber Q,
+                        TRhoHost& Host);
     void DrawStart(const TNumber* N, PNumber X);
     void NextAttempt(TRhoHost& Host);
     // Counts one block and shows the progress every Every blocks.

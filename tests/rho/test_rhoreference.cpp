@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "amv_fixed.h"
 #include "gmpnumbers.h"
 #include "rhoengine.h"
-#include "rhomont.h"
 
 namespace {
 
@@ -267,69 +268,52 @@ INSTANTIATE_TEST_SUITE_P(Values, RhoReferenceTest, ::testing::ValuesIn(TraceCase
                          [](const auto& Info) { return Info.param.Name; });
 
 // The fixed-size arithmetic value by value: x := x^2 + c, the differences,
-// their product and its gcd with N, against GMP.
-void ToMpz(mpz_t R, const uint64_t* A, int K) {
-    mpz_import(R, K, -1, sizeof(uint64_t), 0, 0, A);
-}
-
-template <int K>
-void FromMpz(uint64_t* A, const mpz_t X) {
-    for (int I = 0; I < K; ++I) {
-        A[I] = 0;
-    }
-    size_t Count = 0;
-    mpz_export(A, &Count, -1, sizeof(uint64_t), 0, 0, X);
-}
-
-template <int K>
-void CheckSequence(const std::string& Value, unsigned Seed) {
-    using namespace rho_detail;
-    SCOPED_TRACE(Value);
+// their product and its gcd with N, against GMP, in the arithmetic that
+// the engine takes for N and, where that one is lazy, in the exact one too.
+template <typename TArith>
+void CheckSequence(const TArith& M, const std::string& Value, unsigned Seed) {
+    SCOPED_TRACE(Value + (TArith::IsLazy ? ", lazy" : ", exact"));
+    using TValue = typename TArith::TValue;
     TMpz N(Value);
-    uint64_t NL[K];
-    FromMpz<K>(NL, N);
-    const TMontgomery<K> M(NL);
 
     gmp_randstate_t Random;
     gmp_randinit_default(Random);
     gmp_randseed_ui(Random, Seed);
-    TMpz X, Y, Prod, D, G, Out;
+    TMpz X, Y, Prod, D, G, Cz;
+    TNumberHolder Rec;
     for (unsigned C : {1u, 2u, 65535u}) {
         mpz_urandomm(X, Random, N);
-        uint64_t Plain[K], XM[K], YM[K], CM[K], PM[K], DM[K], GL[K];
-        FromMpz<K>(Plain, X);
-        M.ToMont(XM, Plain);
-        uint64_t CPlain[K] = {C};
-        M.ToMont(CM, CPlain);
-        const uint64_t One[K] = {1};
+        NumFromStr(GmpText(X), Rec);
+        TValue XM = M.FromNumber(Rec);
+        mpz_set_ui(Cz, C);
+        mpz_mod(Cz, Cz, N);
+        NumFromStr(GmpText(Cz), Rec);
+        const TValue CM = M.FromNumber(Rec);
         mpz_set(Y, X);
-        Copy<K>(YM, XM);
+        const TValue YM = XM;
         mpz_set_ui(Prod, 1);
-        Copy<K>(PM, M.One());
+        TValue PM = M.One();
         for (int S = 0; S < 1024; ++S) {
             mpz_mul(X, X, X);
             mpz_add_ui(X, X, C);
             mpz_mod(X, X, N);
-            M.Mul(XM, XM, XM);
-            M.AddMod(XM, CM);
+            XM = S % 2 == 0 ? M.SqrAdd(XM, CM) : M.Add(M.Sqr(XM), CM);
             mpz_sub(D, X, Y);
             mpz_mod(D, D, N);
             mpz_mul(Prod, Prod, D);
             mpz_mod(Prod, Prod, N);
-            M.SubMod(DM, XM, YM);
-            M.Mul(PM, PM, DM);
+            PM = M.Mul(PM, M.Sub(XM, YM));
 
-            M.Mul(Plain, XM, One);
-            ToMpz(Out, Plain, K);
-            ASSERT_EQ(mpz_cmp(Out, X), 0) << "x after step " << S << ", c = " << C;
-            M.Mul(Plain, PM, One);
-            ToMpz(Out, Plain, K);
-            ASSERT_EQ(mpz_cmp(Out, Prod), 0) << "product after step " << S << ", c = " << C;
+            M.ToNumber(Rec, XM);
+            ASSERT_EQ(mpz_cmp(TMpz(Rec.get()), X), 0) << "x after step " << S << ", c = " << C;
+            M.ToNumber(Rec, PM);
+            ASSERT_EQ(mpz_cmp(TMpz(Rec.get()), Prod), 0)
+                << "product after step " << S << ", c = " << C;
             if (S % 64 == 63) {
-                Gcd<K>(GL, NL, PM);
+                M.Gcd(Rec, PM);
                 mpz_gcd(G, N, Prod);
-                ToMpz(Out, GL, K);
-                ASSERT_EQ(mpz_cmp(Out, G), 0) << "gcd after step " << S << ", c = " << C;
+                ASSERT_EQ(mpz_cmp(TMpz(Rec.get()), G), 0)
+                    << "gcd after step " << S << ", c = " << C;
             }
         }
     }
@@ -337,21 +321,17 @@ void CheckSequence(const std::string& Value, unsigned Seed) {
 }
 
 void CheckSequenceOf(const std::string& Value, unsigned Seed) {
-    TMpz N(Value);
-    switch ((mpz_sizeinbase(N, 2) + 63) / 64) {
-        case 1:
-            CheckSequence<1>(Value, Seed);
-            break;
-        case 2:
-            CheckSequence<2>(Value, Seed);
-            break;
-        case 3:
-            CheckSequence<3>(Value, Seed);
-            break;
-        default:
-            CheckSequence<4>(Value, Seed);
-            break;
-    }
+    using namespace amv_fixed;
+    TNumberHolder N;
+    NumFromStr(Value, N);
+    const bool Fixed = WithFixedModulus(N, [&](const auto& M) {
+        using TArith = std::decay_t<decltype(M)>;
+        CheckSequence(M, Value, Seed);
+        if constexpr (TArith::IsLazy) {
+            CheckSequence(TMontgomery<TArith::Limbs, TReduction::Exact>(N), Value, Seed);
+        }
+    });
+    ASSERT_TRUE(Fixed) << Value;
 }
 
 TEST(RhoFixedArithmeticTest, SequenceProductAndGcdMatchGmp) {
