@@ -266,7 +266,9 @@ AMV_FIXED_INLINE void MulRow(uint64_t* T, uint64_t A, const uint64_t* B) {
 #pragma GCC unroll 8
     for (int J = 0; J < L; ++J) {
         T[J] = MulWide(A, B[J], T[J + 1]);
-        AddToPair(T[J + 1], T[J], C);
+        if (J > 0) {
+            AddToPair(T[J + 1], T[J], C);
+        }
         C = T[J + 1];
     }
 }
@@ -305,10 +307,9 @@ AMV_FIXED_INLINE void SqrFull(uint64_t (&T)[2 * K], const TFixed<K>& A) {
         }
         (std::make_integer_sequence < int, K - 2 < 0 ? 0 : K - 2 > ());
     }
-#pragma GCC unroll 16
-    for (int I = 2 * K - 1; I > 0; --I) {
-        T[I] = (T[I] << 1) | (T[I - 1] >> 63);
-    }
+    // Doubled pair by pair, as the squares join them: the two limbs of a
+    // pair and the bit that the pair below passes up.
+    uint64_t Up = 0;
     uint64_t C = 0;
 #pragma GCC unroll 8
     for (int I = 0; I < K; ++I) {
@@ -317,8 +318,15 @@ AMV_FIXED_INLINE void SqrFull(uint64_t (&T)[2 * K], const TFixed<K>& A) {
         if (I > 0) {
             AddToPair(Hi, Lo, C);  // below 2^128: A[I]² leaves room for a carry
         }
+        const uint64_t Low = T[2 * I];
+        const uint64_t High = T[2 * I + 1];
+        uint64_t DoubleLow = (Low << 1) | Up;
+        uint64_t DoubleHigh = (High << 1) | (Low >> 63);
+        Up = High >> 63;
         C = 0;
-        AddToTriple(C, T[2 * I + 1], T[2 * I], Hi, Lo);
+        AddToTriple(C, DoubleHigh, DoubleLow, Hi, Lo);
+        T[2 * I] = DoubleLow;
+        T[2 * I + 1] = DoubleHigh;
     }
 }
 

@@ -133,11 +133,19 @@ TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stag
                 }
             }
             for (uint32_t B = 0; B < Blocks; ++B) {
+                // Each difference joins the product one step late, beside the
+                // next square rather than after it: the chain of x comes
+                // first and the product fills the gaps. The factors and their
+                // order are those of the method.
                 TValue Product = A.One();
-                for (int S = 0; S < RhoBlockSteps; ++S) {
+                X = A.SqrAdd(X, C);
+                TValue Difference = A.Sub(X, Y);
+                for (int S = 1; S < RhoBlockSteps; ++S) {
                     X = A.SqrAdd(X, C);
-                    Product = A.Mul(Product, A.Sub(X, Y));
+                    Product = A.Mul(Product, Difference);
+                    Difference = A.Sub(X, Y);
                 }
+                Product = A.Mul(Product, Difference);
                 CountBlock(4, Host);
                 A.Gcd(Q, Product);
                 if (NumIsOne(Q)) {

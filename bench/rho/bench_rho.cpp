@@ -3,6 +3,11 @@
 // steps, same stages, one gcd per block of the second phase). The modulus
 // is a prime of the given size, so that both loops run the whole bound of
 // 1024 blocks: 523 264 steps a run.
+//
+// Beside them, the latency of one modular multiplication of the arithmetic
+// that the engine takes for the same modulus (a chain of products, each
+// waiting for the one before), and the engine's time per step counted in
+// such latencies.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -10,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "amv_fixed.h"
 #include "mpz_util.h"
 #include "rhoengine.h"
 #include "rhoheadless.h"
@@ -42,6 +48,31 @@ void BM_Engine(benchmark::State& State) {
     }
     State.counters["steps/s"] = benchmark::Counter(static_cast<double>(StepsPerRun),
                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Products in a chain, P := P·Y, in the engine's arithmetic for the modulus.
+void BM_MulLatency(benchmark::State& State) {
+    AmvInit();
+    TNumberHolder N;
+    TNumberHolder Y;
+    NumFromStr(PrimeOfDigits(static_cast<int>(State.range(0))), N);
+    NumFromStr("123456789123456789", Y);
+    constexpr int Chain = 100000;
+    const bool Fixed = amv_fixed::WithFixedModulus(N, [&](const auto& A) {
+        auto P = A.FromNumber(Y);
+        const auto YM = A.Sqr(P);
+        for (auto _ : State) {
+            for (int I = 0; I < Chain; ++I) {
+                P = A.Mul(P, YM);
+            }
+            benchmark::DoNotOptimize(P);
+        }
+    });
+    if (!Fixed) {
+        State.SkipWithError("no fixed-size arithmetic for this modulus");
+    }
+    State.counters["mul/s"] =
+        benchmark::Counter(Chain, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The reference: one attempt of the same algorithm with mpz_mul,
@@ -95,40 +126,49 @@ void BM_Gmp(benchmark::State& State) {
 
 BENCHMARK(BM_Engine)->Arg(20)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gmp)->Arg(20)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MulLatency)->Arg(20)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // Prints, after the usual table, the engine's speed over the reference's
-// at each size.
+// at each size, and the engine's time per step in multiplication latencies.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         ConsoleReporter::ReportRuns(Runs);
         for (const Run& R : Runs) {
-            const auto It = R.counters.find("steps/s");
-            if (It == R.counters.end() || R.run_type != Run::RT_Iteration) {
+            if (R.run_type != Run::RT_Iteration || R.error_occurred) {
                 continue;
             }
             const std::string Name = R.benchmark_name();
-            const size_t Slash = Name.find('/');
-            const int Digits = std::stoi(Name.substr(Slash + 1));
-            (Name.rfind("BM_Engine", 0) == 0 ? FEngine : FGmp)[Digits] = It->second.value;
+            const int Digits = std::stoi(Name.substr(Name.find('/') + 1));
+            if (const auto It = R.counters.find("mul/s"); It != R.counters.end()) {
+                FMul[Digits] = It->second.value;
+            }
+            if (const auto It = R.counters.find("steps/s"); It != R.counters.end()) {
+                (Name.rfind("BM_Engine", 0) == 0 ? FEngine : FGmp)[Digits] = It->second.value;
+            }
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-8s %16s %16s %8s\n", "digits", "engine steps/s", "GMP steps/s", "ratio");
+        std::printf("\n%-8s %16s %16s %8s %16s\n", "digits", "engine steps/s", "GMP steps/s",
+                    "ratio", "latencies/step");
         for (const auto& [Digits, Rate] : FEngine) {
             const auto It = FGmp.find(Digits);
             if (It == FGmp.end()) {
                 continue;
             }
-            std::printf("%-8d %16.0f %16.0f %8.2f\n", Digits, Rate, It->second, Rate / It->second);
+            const auto Mul = FMul.find(Digits);
+            const double Latencies = Mul == FMul.end() ? 0 : Mul->second / Rate;
+            std::printf("%-8d %16.0f %16.0f %8.2f %16.2f\n", Digits, Rate, It->second,
+                        Rate / It->second, Latencies);
         }
     }
 
 private:
     std::map<int, double> FEngine;
     std::map<int, double> FGmp;
+    std::map<int, double> FMul;
 };
 
 }  // namespace
