@@ -12,8 +12,8 @@ namespace amv_detail {
 
 // Users of the work numbers:
 //   Work0  NumMod (divisor copy), NumDiv (dividend copy), decimal conversion
-//   Work1  NumSqr (operand copy), NumMul (shorter operand), NumDivMod (shifted divisor)
-//   Work2  NumMul (longer operand), NumDivMod (multiple of the divisor)
+//   Work1  none: the products, squares and long division keep their limbs
+//   Work2  in arrays of their own
 //   Work3  NumSubFrom, NumStrongTest (N - 1)
 //   Work4  base of the powers; second operand of NumGcd; NumSqrt, NumJacobi
 //   Work5  odd part of N - 1 in NumStrongTest; NumSqrt, NumJacobi

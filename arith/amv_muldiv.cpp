@@ -18,34 +18,44 @@ using u128 = unsigned __int128;
 // 64-bit limbs of a record of Count 32-bit limbs (Count <= 21).
 constexpr int Wide = (AmvWorkLimbs + 1) / 2;
 
-inline uint32_t WideCount(uint32_t Count) {
-    return (Count + 1) / 2;
-}
-
-inline void Pack(const TNumber* X, uint64_t* A) {
+// The record's value as limbs of TLimb, the record's own 32 bits or two
+// of them at a time; returns the count of those limbs.
+template <typename TLimb>
+uint32_t Pack(const TNumber* X, TLimb* A) {
     const uint32_t n = X->Count;
-    for (uint32_t i = 0; 2 * i + 1 < n; ++i) {
-        A[i] = X->Limbs[2 * i] | (static_cast<uint64_t>(X->Limbs[2 * i + 1]) << 32);
-    }
-    if ((n & 1) != 0) {
-        A[n / 2] = X->Limbs[n - 1];
+    if constexpr (sizeof(TLimb) == sizeof(uint32_t)) {
+        std::memcpy(A, X->Limbs, n * sizeof(uint32_t));
+        return n;
+    } else {
+        for (uint32_t i = 0; 2 * i + 1 < n; ++i) {
+            A[i] = X->Limbs[2 * i] | (static_cast<uint64_t>(X->Limbs[2 * i + 1]) << 32);
+        }
+        if ((n & 1) != 0) {
+            A[n / 2] = X->Limbs[n - 1];
+        }
+        return (n + 1) / 2;
     }
 }
 
-// X := the value of A[0 .. n-1], normalised; its 32-bit limbs beyond limb
-// 21 are zero by construction of the callers.
-inline void Unpack(const uint64_t* A, uint32_t n, PNumber X) {
+// X := the value of A[0 .. n-1], normalised.
+template <typename TLimb>
+void Unpack(const TLimb* A, uint32_t n, PNumber X) {
     while (n > 0 && A[n - 1] == 0) {
         --n;
     }
-    uint32_t Count = 2 * n;
-    if (n > 0 && (A[n - 1] >> 32) == 0) {
-        --Count;
+    if constexpr (sizeof(TLimb) == sizeof(uint32_t)) {
+        std::memcpy(X->Limbs, A, n * sizeof(uint32_t));
+        X->Count = n;
+    } else {
+        uint32_t Count = 2 * n;
+        if (n > 0 && (A[n - 1] >> 32) == 0) {
+            --Count;
+        }
+        for (uint32_t k = 0; k < Count; ++k) {
+            X->Limbs[k] = static_cast<uint32_t>(A[k / 2] >> (32 * (k & 1)));
+        }
+        X->Count = Count;
     }
-    for (uint32_t k = 0; k < Count; ++k) {
-        X->Limbs[k] = static_cast<uint32_t>(A[k / 2] >> (32 * (k & 1)));
-    }
-    X->Count = Count;
 }
 
 // R[0 .. na + nb - 1] := A · B.
@@ -77,8 +87,15 @@ inline void MulWide(uint64_t* R, const uint64_t* A, uint32_t na, const uint64_t*
     }
 }
 
-// Quotient and remainder of (Hi·2^64 + Lo) by D, with Hi < D.
-inline uint64_t Div2By1(uint64_t Hi, uint64_t Lo, uint64_t D, uint64_t& Rem) {
+// Quotient and remainder of (Hi·2^w + Lo) by D, with Hi < D, for limbs of
+// w = 32 and 64 bits.
+inline uint32_t DivLimb(uint32_t Hi, uint32_t Lo, uint32_t D, uint32_t& Rem) {
+    const uint64_t Num = (static_cast<uint64_t>(Hi) << 32) | Lo;
+    Rem = static_cast<uint32_t>(Num % D);
+    return static_cast<uint32_t>(Num / D);
+}
+
+inline uint64_t DivLimb(uint64_t Hi, uint64_t Lo, uint64_t D, uint64_t& Rem) {
 #if defined(__x86_64__)
     uint64_t Q;
     __asm__("divq %4" : "=a"(Q), "=d"(Rem) : "a"(Lo), "d"(Hi), "rm"(D) : "cc");
@@ -90,90 +107,113 @@ inline uint64_t Div2By1(uint64_t Hi, uint64_t Lo, uint64_t D, uint64_t& Rem) {
 #endif
 }
 
-// Long division on 64-bit limbs for X > Y, Y of 2 to 19 limbs: X := X mod
-// Y, Y := X div Y. Such a divisor always leaves room for the products.
-void DivModWide(PNumber X, PNumber Y) {
-    uint64_t u[Wide + 1];
-    uint64_t v[Wide];
-    uint64_t q[Wide];
-    const uint32_t nu = WideCount(X->Count);
-    const uint32_t n = WideCount(Y->Count);
-    Pack(X, u);
-    Pack(Y, v);
+template <typename TLimb>
+struct TDoubleLimb;
+template <>
+struct TDoubleLimb<uint32_t> {
+    using Type = uint64_t;
+};
+template <>
+struct TDoubleLimb<uint64_t> {
+    using Type = u128;
+};
+
+// Long division (Knuth's algorithm D) for X > Y, Y of two limbs or more:
+// X := X mod Y, Y := X div Y, on limbs of 64 bits or, for divisors of 20
+// limbs, of the record's own 32 bits. There the multiple of the divisor by
+// a trial digit of 2 or more cannot be formed in the record and raises
+// 30-1 (RefuseWideDigits), as it always has; a divisor of up to 19 limbs
+// always leaves room for it.
+template <typename TLimb>
+void DivModLimbs(PNumber X, PNumber Y, bool RefuseWideDigits) {
+    using TDouble = typename TDoubleLimb<TLimb>::Type;
+    constexpr int Bits = 8 * sizeof(TLimb);
+    constexpr uint32_t Room = (AmvWorkLimbs * sizeof(uint32_t) + sizeof(TLimb) - 1) / sizeof(TLimb);
+    TLimb u[Room + 1];
+    TLimb v[Room];
+    TLimb q[Room];
+    const uint32_t nu = Pack(X, u);
+    const uint32_t n = Pack(Y, v);
     u[nu] = 0;
+    // Normalise: the divisor's top bit set, the dividend shifted alike into
+    // its extra limb.
     const int k = std::countl_zero(v[n - 1]);
     if (k > 0) {
         for (uint32_t i = n - 1; i > 0; --i) {
-            v[i] = (v[i] << k) | (v[i - 1] >> (64 - k));
+            v[i] = (v[i] << k) | (v[i - 1] >> (Bits - k));
         }
         v[0] <<= k;
         for (uint32_t i = nu; i > 0; --i) {
-            u[i] = (u[i] << k) | (u[i - 1] >> (64 - k));
+            u[i] = (u[i] << k) | (u[i - 1] >> (Bits - k));
         }
         u[0] <<= k;
     }
     const uint32_t m = nu - n;  // quotient limbs: m + 1
     if (n == 1) {
-        const uint64_t d = v[0];
-        uint64_t r = u[nu];
+        const TLimb d = v[0];
+        TLimb r = u[nu];
         for (uint32_t i = nu; i > 0; --i) {
-            q[i - 1] = Div2By1(r, u[i - 1], d, r);
+            q[i - 1] = DivLimb(r, u[i - 1], d, r);
         }
         u[0] = r >> k;
         Unpack(q, nu, Y);
         Unpack(u, 1, X);
         return;
     }
-    const uint64_t e = v[n - 1];
-    const uint64_t d = v[n - 2];
+    const TLimb e = v[n - 1];
+    const TLimb d = v[n - 2];
     for (uint32_t jj = m + 1; jj > 0; --jj) {
         const uint32_t j = jj - 1;
-        const uint64_t r2 = u[j + n];
-        const uint64_t r1 = u[j + n - 1];
-        const uint64_t r0 = u[j + n - 2];
-        uint64_t qd;
-        uint64_t r;
+        const TLimb r2 = u[j + n];
+        const TLimb r1 = u[j + n - 1];
+        const TLimb r0 = u[j + n - 2];
+        TLimb qd;
+        TLimb r;
         bool Test = true;
         if (r2 >= e) {
-            qd = ~0ull;
+            qd = static_cast<TLimb>(~TLimb{0});
             r = r1 + e;
             Test = r >= r1;  // no carry out
         } else {
-            qd = Div2By1(r2, r1, e, r);
+            qd = DivLimb(r2, r1, e, r);
         }
         if (Test) {
-            while (static_cast<u128>(qd) * d > ((static_cast<u128>(r) << 64) | r0)) {
+            while (static_cast<TDouble>(qd) * d > ((static_cast<TDouble>(r) << Bits) | r0)) {
                 --qd;
-                const uint64_t Old = r;
+                const TLimb Old = r;
                 r += e;
                 if (r < Old) {
                     break;
                 }
             }
         }
+        if (RefuseWideDigits && qd >= 2) {
+            AmvError(30, akOverflow);
+        }
         if (qd != 0) {
-            uint64_t* uj = u + j;
-            uint64_t Carry = 0;
-            uint64_t Borrow = 0;
+            // u[j .. j + n] -= qd · v, adding v back once when it went below zero.
+            TLimb* uj = u + j;
+            TLimb Carry = 0;
+            TLimb Borrow = 0;
             for (uint32_t i = 0; i < n; ++i) {
-                const u128 p = static_cast<u128>(qd) * v[i] + Carry;
-                Carry = static_cast<uint64_t>(p >> 64);
-                const uint64_t pl = static_cast<uint64_t>(p);
-                const uint64_t s1 = uj[i] - pl;
-                const uint64_t b1 = uj[i] < pl;
+                const TDouble p = static_cast<TDouble>(qd) * v[i] + Carry;
+                Carry = static_cast<TLimb>(p >> Bits);
+                const TLimb pl = static_cast<TLimb>(p);
+                const TLimb s1 = uj[i] - pl;
+                const TLimb b1 = uj[i] < pl;
                 uj[i] = s1 - Borrow;
                 Borrow = b1 | (s1 < Borrow);
             }
-            const uint64_t Top = uj[n];
-            const u128 Sub = static_cast<u128>(Carry) + Borrow;
-            uj[n] = Top - static_cast<uint64_t>(Sub);
+            const TLimb Top = uj[n];
+            const TDouble Sub = static_cast<TDouble>(Carry) + Borrow;
+            uj[n] = Top - static_cast<TLimb>(Sub);
             if (Sub > Top) {
                 --qd;
-                uint64_t c2 = 0;
+                TLimb c2 = 0;
                 for (uint32_t i = 0; i < n; ++i) {
-                    const u128 t = static_cast<u128>(uj[i]) + v[i] + c2;
-                    uj[i] = static_cast<uint64_t>(t);
-                    c2 = static_cast<uint64_t>(t >> 64);
+                    const TDouble t = static_cast<TDouble>(uj[i]) + v[i] + c2;
+                    uj[i] = static_cast<TLimb>(t);
+                    c2 = static_cast<TLimb>(t >> Bits);
                 }
                 uj[n] += c2;
             }
@@ -182,115 +222,12 @@ void DivModWide(PNumber X, PNumber Y) {
     }
     if (k > 0) {
         for (uint32_t i = 0; i + 1 < n; ++i) {
-            u[i] = (u[i] >> k) | (u[i + 1] << (64 - k));
+            u[i] = (u[i] >> k) | (u[i + 1] << (Bits - k));
         }
         u[n - 1] >>= k;
     }
     Unpack(q, m + 1, Y);
     Unpack(u, n, X);
-}
-
-// The long division of the record's own 32-bit limbs, kept for divisors of
-// 20 limbs: there the multiple Work2 := Work1 · q of a trial digit q >= 2
-// cannot be formed and raises 30-1, as it always has.
-void DivModNarrow(PNumber X, PNumber Y) {
-    // Normalise: the divisor's top bit set, the dividend shifted alike
-    // (it may reach the working limb 21).
-    const uint32_t k = std::countl_zero(Y->Limbs[Y->Count - 1]);
-    NumCopy(Y, Work1);
-    const uint32_t n = Work1->Count;
-    uint32_t* v = Work1->Limbs;
-    uint32_t* u = X->Limbs;
-    uint32_t nu = X->Count;
-    if (k > 0) {
-        for (uint32_t i = n - 1; i > 0; --i) {
-            v[i] = (v[i] << k) | (v[i - 1] >> (32 - k));
-        }
-        v[0] <<= k;
-        const uint32_t Spill = u[nu - 1] >> (32 - k);
-        for (uint32_t i = nu - 1; i > 0; --i) {
-            u[i] = (u[i] << k) | (u[i - 1] >> (32 - k));
-        }
-        u[0] <<= k;
-        if (Spill != 0) {
-            u[nu++] = Spill;
-        }
-    }
-    const uint32_t e = v[n - 1];
-    const uint32_t d = v[n - 2];
-    if (u[nu - 1] >= e) {
-        u[nu++] = 0;
-    }
-    const uint32_t m = nu - n;
-    uint32_t* q = Y->Limbs;
-    Y->Count = m;
-    uint32_t* w = Work2->Limbs;
-
-    for (uint32_t j = m; j >= 1; --j) {
-        const uint32_t t = nu;  // limbs j .. j + n of the running remainder
-        const uint32_t r2 = u[t - 1];
-        const uint32_t r1 = u[t - 2];
-        const uint32_t r0 = u[t - 3];
-        uint64_t qd;
-        uint64_t r;
-        bool Test = true;
-        if (r2 == e) {
-            qd = 0xFFFFFFFFu;
-            r = static_cast<uint64_t>(r1) + e;
-            Test = r <= 0xFFFFFFFFu;
-        } else {
-            const uint64_t num = (static_cast<uint64_t>(r2) << 32) | r1;
-            qd = num / e;
-            r = num % e;
-        }
-        if (Test) {
-            while (qd * d > ((r << 32) | r0)) {
-                --qd;
-                r += e;
-                if (r > 0xFFFFFFFFu) {
-                    break;
-                }
-            }
-        }
-        q[j - 1] = static_cast<uint32_t>(qd);
-        if (qd != 0) {
-            // Work2 := Work1 · q, which cannot hold 21 limbs.
-            if (n >= AmvMaxLimbs && qd >= 2) {
-                AmvError(30, akOverflow);
-            }
-            uint64_t Carry = 0;
-            for (uint32_t i = 0; i < n; ++i) {
-                const uint64_t p = qd * v[i] + Carry;
-                w[i] = static_cast<uint32_t>(p);
-                Carry = p >> 32;
-            }
-            w[n] = static_cast<uint32_t>(Carry);
-            uint32_t* uj = u + (j - 1);
-            uint64_t Borrow = 0;
-            for (uint32_t i = 0; i <= n; ++i) {
-                const uint64_t s = static_cast<uint64_t>(uj[i]) - w[i] - Borrow;
-                uj[i] = static_cast<uint32_t>(s);
-                Borrow = (s >> 32) & 1;
-            }
-            if (Borrow != 0) {
-                q[j - 1] = static_cast<uint32_t>(qd - 1);
-                uint64_t c2 = 0;
-                for (uint32_t i = 0; i < n; ++i) {
-                    const uint64_t s = static_cast<uint64_t>(uj[i]) + v[i] + c2;
-                    uj[i] = static_cast<uint32_t>(s);
-                    c2 = s >> 32;
-                }
-                uj[n] += static_cast<uint32_t>(c2);
-            }
-        }
-        --nu;
-    }
-    X->Count = nu;
-    DropZeroTop(X);
-    DropZeroTop(Y);
-    if (k > 0) {
-        NumShr(X, static_cast<uint16_t>(k));
-    }
 }
 
 }  // namespace
@@ -312,10 +249,8 @@ void NumMul(PNumber X, const TNumber* Y) {
     uint64_t a[Wide];
     uint64_t b[Wide];
     uint64_t r[2 * Wide];
-    Pack(X, a);
-    Pack(Y, b);
-    const uint32_t na = WideCount(nx);
-    const uint32_t nb = WideCount(ny);
+    const uint32_t na = Pack(X, a);
+    const uint32_t nb = Pack(Y, b);
     if (na <= nb) {
         MulWide(r, a, na, b, nb);
     } else {
@@ -344,8 +279,7 @@ void NumSqr(PNumber X) {
     }
     uint64_t a[Wide];
     uint64_t r[2 * Wide];
-    Pack(X, a);
-    const uint32_t n = WideCount(n32);
+    const uint32_t n = Pack(X, a);
     // Cross products a[i]·a[j], i < j, each formed once.
     r[0] = 0;
     r[2 * n - 1] = 0;
@@ -419,9 +353,9 @@ void NumDivMod(PNumber X, PNumber Y, uint16_t Code) {
         return;
     }
     if (Y->Count < AmvMaxLimbs) {
-        DivModWide(X, Y);
+        DivModLimbs<uint64_t>(X, Y, false);
     } else {
-        DivModNarrow(X, Y);
+        DivModLimbs<uint32_t>(X, Y, true);
     }
 }
 
