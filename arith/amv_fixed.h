@@ -229,6 +229,43 @@ AMV_FIXED_INLINE void MakeOdd(TFixed<K>& A) {
     }
 }
 
+// gcd(U, V) of two odd values: the difference replaces the larger, its
+// factors 2 stripped, on fewer limbs once both fit in them.
+template <int K>
+TFixed<K> GcdOfOdd(TFixed<K> U, TFixed<K> V) {
+    for (;;) {
+        if constexpr (K > 1) {
+            if ((U.W[K - 1] | V.W[K - 1]) == 0) {
+                TFixed<K - 1> U1;
+                TFixed<K - 1> V1;
+                for (int I = 0; I < K - 1; ++I) {
+                    U1.W[I] = U.W[I];
+                    V1.W[I] = V.W[I];
+                }
+                const TFixed<K - 1> G1 = GcdOfOdd(U1, V1);
+                TFixed<K> G{};
+                for (int I = 0; I < K - 1; ++I) {
+                    G.W[I] = G1.W[I];
+                }
+                return G;
+            }
+        }
+        // Without a branch on which one is larger: U := |U - V|, V := the
+        // smaller one.
+        TFixed<K> D = U;
+        const uint64_t Negative = 0 - SubFrom(D, V);
+        if (IsZero(D)) {
+            return V;
+        }
+        TCarry Carry = static_cast<TCarry>(Negative & 1);
+        for (int I = 0; I < K; ++I) {
+            V.W[I] = (U.W[I] & Negative) | (V.W[I] & ~Negative);
+            U.W[I] = AddCarry(D.W[I] ^ Negative, 0, Carry);
+        }
+        MakeOdd(U);
+    }
+}
+
 // gcd(N, A) for an odd N and any A; gcd(N, 0) = N. Binary: the factors 2
 // of A cannot divide N.
 template <int K>
@@ -236,21 +273,8 @@ TFixed<K> Gcd(const TFixed<K>& N, TFixed<K> A) {
     if (IsZero(A)) {
         return N;
     }
-    TFixed<K> U = N;
     MakeOdd(A);
-    for (;;) {
-        const int C = Compare(U, A);
-        if (C == 0) {
-            return U;
-        }
-        if (C > 0) {
-            SubFrom(U, A);
-            MakeOdd(U);
-        } else {
-            SubFrom(A, U);
-            MakeOdd(A);
-        }
-    }
+    return GcdOfOdd(N, A);
 }
 
 // ---------------------------------------------------------------------------
