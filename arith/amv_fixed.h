@@ -133,16 +133,6 @@ AMV_FIXED_INLINE void MulAdd(uint64_t A, uint64_t B, uint64_t& T, uint64_t& C) {
     C = Hi;
 }
 
-// A := A + B; returns the carry out of the top limb.
-template <int K>
-AMV_FIXED_INLINE uint64_t AddTo(TFixed<K>& A, const TFixed<K>& B) {
-    TCarry Carry = 0;
-    for (int I = 0; I < K; ++I) {
-        A.W[I] = AddCarry(A.W[I], B.W[I], Carry);
-    }
-    return Carry;
-}
-
 // A := A - B; returns the borrow out of the top limb.
 template <int K>
 AMV_FIXED_INLINE uint64_t SubFrom(TFixed<K>& A, const TFixed<K>& B) {
@@ -153,13 +143,21 @@ AMV_FIXED_INLINE uint64_t SubFrom(TFixed<K>& A, const TFixed<K>& B) {
     return Borrow;
 }
 
-// A := A + (B and Mask), Mask all ones or zero: an addition without a branch.
+// A := A + (B and Mask), Mask all ones or zero: an addition without a
+// branch; returns the carry out of the top limb.
 template <int K>
-AMV_FIXED_INLINE void AddMasked(TFixed<K>& A, const TFixed<K>& B, uint64_t Mask) {
+AMV_FIXED_INLINE uint64_t AddMasked(TFixed<K>& A, const TFixed<K>& B, uint64_t Mask) {
     TCarry Carry = 0;
     for (int I = 0; I < K; ++I) {
         A.W[I] = AddCarry(A.W[I], B.W[I] & Mask, Carry);
     }
+    return Carry;
+}
+
+// A := A + B; returns the carry out of the top limb.
+template <int K>
+AMV_FIXED_INLINE uint64_t AddTo(TFixed<K>& A, const TFixed<K>& B) {
+    return AddMasked(A, B, ~uint64_t{0});
 }
 
 // -1, 0, 1
