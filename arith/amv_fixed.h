@@ -316,6 +316,14 @@ AMV_FIXED_INLINE void MulFull(uint64_t (&T)[2 * K], const TFixed<K>& A, const TF
     }
 }
 
+// Rows 1 .. K-2 of the cross products of a square: A[I+1]·A[I+2 .. K-1]
+// into T from limb 2I + 3.
+template <int K, int... I>
+AMV_FIXED_INLINE void AddCrossRows(uint64_t (&T)[2 * K], const TFixed<K>& A,
+                                   std::integer_sequence<int, I...>) {
+    (MulAddRow<K - 2 - I>(T + 2 * I + 3, A.W[I + 1], A.W + I + 2), ...);
+}
+
 // T := A², each cross product formed once, doubled, plus the squares of
 // the limbs.
 template <int K>
@@ -324,10 +332,7 @@ AMV_FIXED_INLINE void SqrFull(uint64_t (&T)[2 * K], const TFixed<K>& A) {
     T[2 * K - 1] = 0;
     if constexpr (K > 1) {
         MulRow<K - 1>(T + 1, A.W[0], A.W + 1);
-        [&]<int... I>(std::integer_sequence<int, I...>) {
-            (MulAddRow<K - 2 - I>(T + 2 * I + 3, A.W[I + 1], A.W + I + 2), ...);
-        }
-        (std::make_integer_sequence < int, K - 2 < 0 ? 0 : K - 2 > ());
+        AddCrossRows(T, A, std::make_integer_sequence<int, K - 2>());
     }
     // Doubled pair by pair, as the squares join them: the two limbs of a
     // pair and the bit that the pair below passes up.
