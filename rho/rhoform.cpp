@@ -83,6 +83,8 @@ void TRhoForm::EnableBoundBox(bool Value) {
 void TRhoForm::ResetDisplay() {
     FEngine.ResetConstant();
     ResultLabel->hide();
+    FPosition = 0;
+    FShownAt.reset();
     ProgressBar->setValue(0);
     ProgressBar->show();
     FactorTimeLabel->setText("...");
@@ -109,12 +111,26 @@ void TRhoForm::SetProgressMax(int Max) {
     ProgressBar->setMaximum(Max);
 }
 
+// The engine reports its position every 8 or 4 blocks, some ten thousand
+// times a second; redrawing the bar each time would cost the run a fifth
+// of its speed. The messages still go through at each report; only the bar
+// waits until it is due.
 void TRhoForm::SetProgressPosition(int Position) {
-    ProgressBar->setValue(Position);
+    FPosition = Position;
+    const uint32_t Now = FDisplayClock ? FDisplayClock() : ::TickCount();
+    if (!FShownAt || Now - *FShownAt >= ProgressIntervalMs) {
+        FShownAt = Now;
+        ShowPosition();
+    }
+}
+
+void TRhoForm::ShowPosition() {
+    ProgressBar->setValue(FPosition);
 }
 
 void TRhoForm::RestartProgress() {
-    ProgressBar->setValue(0);
+    FPosition = 0;
+    ShowPosition();
     ProgressBar->repaint();
 }
 
@@ -127,6 +143,8 @@ uint32_t TRhoForm::TickCount() {
 }
 
 void TRhoForm::ShowDuration(int32_t Ms) {
+    // The computation is over: the bar shows where it ended.
+    ShowPosition();
     FTicks = Ms;
     FactorTimeLabel->setText(QString::number(FTicks / 1000) + " s");
     FactorTimeLabel->adjustSize();

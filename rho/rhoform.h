@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engineform.h"
 #include "rhoengine.h"
@@ -28,6 +29,12 @@ public:
     TRhoEngine& Engine() { return FEngine; }
     // Replaces the millisecond tick counter (tests).
     void SetTickSource(std::function<uint32_t()> Source) { FTickSource = std::move(Source); }
+    // Replaces the clock that paces the progress bar (tests).
+    void SetDisplayClock(std::function<uint32_t()> Clock) { FDisplayClock = std::move(Clock); }
+
+    // The progress bar changes at most this often while the engine runs;
+    // its last position is always shown exactly.
+    static constexpr uint32_t ProgressIntervalMs = 40;
 
     QGroupBox* FactorTimeBox;
     QLabel* FactorTimeLabel;
@@ -44,6 +51,8 @@ private:
     void FormCreate();
     void EnableBoundBox(bool Value);
     void ResetDisplay();
+    // Puts the engine's last position on the bar.
+    void ShowPosition();
 
     // The window's part of a run.
     void PrepareRun() override;
@@ -62,6 +71,11 @@ private:
 
     TRhoEngine FEngine;
     std::function<uint32_t()> FTickSource;
+    std::function<uint32_t()> FDisplayClock;
+    // The engine's last position, and when the bar last changed (none yet
+    // in this run: the first position shows at once).
+    int FPosition = 0;
+    std::optional<uint32_t> FShownAt;
     int32_t FTicks = 0;
     uint16_t FBoundIndex = 1;
 };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "rho/gmpnumbers.h"
 #include "rhoform.h"
@@ -334,6 +335,50 @@ TEST_F(RhoFormTest, NextRunKeepsTheBoundAndHidesTheFailureNotice) {
     });
     Factorize(Example);
     EXPECT_TRUE(Checked);
+}
+
+// The bar changes only once its interval has passed, whatever the engine
+// reports, and always ends on the engine's last position.
+TEST_F(RhoFormTest, ProgressBarChangesAtMostOncePerIntervalAndEndsExact) {
+    struct TCase {
+        const char* Name;
+        uint32_t MsPerReport;  // the display clock's step at each report
+    };
+    const TCase Cases[] = {
+        {"frozen clock", 0},
+        {"just under the interval", TRhoForm::ProgressIntervalMs - 1},
+        {"every report due", TRhoForm::ProgressIntervalMs},
+    };
+    for (const TCase& Case : Cases) {
+        uint32_t Clock = 0;
+        Form->SetDisplayClock([&] { return Clock += Case.MsPerReport; });
+        std::vector<int> Shown;
+        const auto Connection = QObject::connect(Form->ProgressBar, &QProgressBar::valueChanged,
+                                                 [&](int Value) { Shown.push_back(Value); });
+        When(TState::Waiting, [&] {
+            Shown.clear();  // the display of the ready state
+            Form->OKBtn->click();
+        });
+        When(TState::Finished, [&] {
+            EXPECT_EQ(Form->ProgressBar->value(), Form->Engine().Counter()) << Case.Name;
+            Form->OKBtn->click();
+        });
+        Factorize(Hard);
+        QObject::disconnect(Connection);
+        ASSERT_TRUE(NumIsZero(P)) << Case.Name;
+        ASSERT_GE(Shown.size(), 2u) << Case.Name;
+        // The first report shows at once; so does the end of the attempt.
+        EXPECT_EQ(Shown.front(), 8) << Case.Name;
+        EXPECT_EQ(Shown.back(), 1023) << Case.Name;
+        if (Case.MsPerReport == 0) {
+            EXPECT_EQ(Shown, (std::vector<int>{8, 1023}));
+        } else if (Case.MsPerReport < TRhoForm::ProgressIntervalMs) {
+            // Every second report is due.
+            EXPECT_EQ(Shown[1], 16) << Case.Name;
+        } else {
+            EXPECT_EQ(Shown[1], 12) << Case.Name;  // 8 blocks, then 4 in the second phase
+        }
+    }
 }
 
 // 65537 x 65539 usually needs restarts; the next run shows constant 1.
