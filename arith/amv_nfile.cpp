@@ -256,8 +256,15 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
 
 void NumLoadFromFile(PNumber X, const std::string& FileName) {
     const std::string Name = FullPath(FileName);
-    TFileHandle File(::open(Name.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting for a writer: a FIFO that no program writes
+    // then reads as empty, a bad N file, instead of holding the program
+    // until some program opens it. The reads themselves wait as usual.
+    TFileHandle File(::open(Name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (File.get() < 0) {
+        RaiseInOutError(Name, errno);
+    }
+    const int Flags = ::fcntl(File.get(), F_GETFL);
+    if (Flags < 0 || ::fcntl(File.get(), F_SETFL, Flags & ~O_NONBLOCK) != 0) {
         RaiseInOutError(Name, errno);
     }
     uint8_t Buffer[MaxFileBytes];

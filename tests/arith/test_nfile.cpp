@@ -377,6 +377,35 @@ TEST_F(NFileTest, SavingToAFifoWritesIntoItOrFailsAtOnce) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"pipe.Amv"});
 }
 
+// Loading from a FIFO that no program writes reads nothing, a bad N file,
+// instead of waiting for a writer (the test would hang); one that a
+// program fills is read as a file.
+TEST_F(NFileTest, LoadingFromAFifoNeverWaitsForAWriter) {
+    const std::string Fifo = PathOf("pipe.Amv");
+    ASSERT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
+    TNumber X = NumberOf({5});
+    try {
+        NumLoadFromFile(&X, Fifo);
+        ADD_FAILURE() << "accepted";
+    } catch (const EAmv& E) {
+        EXPECT_STREQ(E.what(), "Amv  Erreur 24-6");
+    }
+    EXPECT_EQ(LimbsOf(&X), std::vector<uint32_t>{5});
+
+    // A reader of the test's own keeps the FIFO, and so the bytes written,
+    // after the writer has closed; the load then reads them to the end.
+    const int Keeper = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(Keeper, 0);
+    const int Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(Writer, 0);
+    const Bytes Content = Concat({Sig, {2, 0, 0, 0}, TwoLimbs, TwoLimbsSum});
+    ASSERT_EQ(write(Writer, Content.data(), Content.size()), ssize_t(Content.size()));
+    close(Writer);
+    NumLoadFromFile(&X, Fifo);
+    close(Keeper);
+    EXPECT_EQ(LimbsOf(&X), (std::vector<uint32_t>{0xEB1F0AD2, 0xAB54A98C}));
+}
+
 // A FIFO that is full: the save fails at once with its reason instead of
 // waiting for the reader.
 TEST_F(NFileTest, AFullFifoGivesAnErrorAtOnce) {
