@@ -5,6 +5,7 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -37,6 +38,29 @@ namespace {
 const QString AllFilesEntry = QStringLiteral("Tous les fichiers (*.*)");
 
 QString NFileFolder;
+
+// The file list's size and date columns in the program's French: the file
+// system model writes them in the locale of the environment, which is
+// often C ("8 bytes", "23 Dec 2026 22:28:38"), whatever the default locale.
+class TFrenchFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& Index, int Role) const override {
+        enum { SizeColumn = 1, DateColumn = 3 };
+        const auto* Files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (Role != Qt::DisplayRole || Files == nullptr ||
+            (Index.column() != SizeColumn && Index.column() != DateColumn)) {
+            return QIdentityProxyModel::data(Index, Role);
+        }
+        const QModelIndex Source = mapToSource(Index);
+        if (Index.column() == SizeColumn) {
+            return Files->isDir(Source) ? QString()
+                                        : QLocale().formattedDataSize(Files->size(Source));
+        }
+        return QLocale().toString(Files->lastModified(Source), QLocale::ShortFormat);
+    }
+};
 
 // A message box in the program's French form: the buttons carry French
 // captions whatever the toolkit's language.
@@ -73,6 +97,7 @@ void ConfigureNFileDialog(QFileDialog& Dialog, const QString& Title, int HelpCon
         });
     });
     Dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Dialog.setProxyModel(new TFrenchFileColumns(&Dialog));
     if (!NFileFolder.isEmpty()) {
         Dialog.setDirectory(NFileFolder);
         QObject::connect(&Dialog, &QDialog::accepted, &Dialog,
@@ -157,8 +182,22 @@ void ConfigurePrintDialog(QPrintDialog& Dialog) {
 
 namespace {
 
-// Qt's French catalogue has no entry for two texts of the printer
-// properties window; this translator gives them, and nothing else.
+// Texts that Qt's French catalogue lacks: two of the printer properties
+// window, and the file types of the file list, which the catalogue has
+// only under the file dialog's older context.
+struct TMissingText {
+    const char* Context;
+    const char* Source;
+    const char* French;
+};
+constexpr TMissingText MissingTexts[] = {
+    {"QPrintPropertiesDialog", "Printer Properties", "Propriétés de l'imprimante"},
+    {"QPrintPropertiesWidget", "Advanced", "Avancé"},
+    {"QAbstractFileIconProvider", "Folder", "Dossier"},
+    {"QAbstractFileIconProvider", "Drive", "Disque"},
+};
+
+// Gives the missing texts, and nothing else.
 class TMissingQtFrench : public QTranslator {
 public:
     bool isEmpty() const override { return false; }
@@ -166,13 +205,10 @@ public:
                       int Count) const override {
         Q_UNUSED(Disambiguation);
         Q_UNUSED(Count);
-        const QByteArray Where(Context);
-        const QByteArray What(Source);
-        if (Where == "QPrintPropertiesDialog" && What == "Printer Properties") {
-            return QString::fromUtf8("Propriétés de l'imprimante");
-        }
-        if (Where == "QPrintPropertiesWidget" && What == "Advanced") {
-            return QString::fromUtf8("Avancé");
+        for (const TMissingText& Text : MissingTexts) {
+            if (qstrcmp(Context, Text.Context) == 0 && qstrcmp(Source, Text.Source) == 0) {
+                return QString::fromUtf8(Text.French);
+            }
         }
         return QString();
     }

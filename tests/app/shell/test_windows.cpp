@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLibraryInfo>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -231,6 +234,43 @@ TEST(FrenchQtTest, DialogsTakeTheFrenchTranslationAndLocale) {
     const QString DateColumn = Tree->model()->headerData(3, Qt::Horizontal).toString();
     EXPECT_NE(DateColumn, QStringLiteral("Date Modified"));
     EXPECT_EQ(DateColumn, QCoreApplication::translate("QFileSystemModel", "Date Modified"));
+}
+
+// The file list gives sizes, dates and types in French even where the
+// environment's locale is C, as in the program's desktop sessions here.
+TEST(FrenchQtTest, FileListShowsSizesDatesAndTypesInFrench) {
+    SpeakFrench(*qApp);
+    QTemporaryDir Folder;
+    ASSERT_TRUE(QDir(Folder.path()).mkdir(QStringLiteral("dossier")));
+    QFile File(Folder.filePath(QStringLiteral("n.Amv")));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write("Amv \0\0\0\0\0\0\0\0", 12), 12);
+    File.close();
+    const QDateTime Modified = QFileInfo(File).lastModified();
+
+    QFileDialog Dialog;
+    ConfigureNFileDialog(Dialog, QStringLiteral("Chargement de N"), 20000);
+    Dialog.setDirectory(Folder.path());
+    Dialog.show();
+    auto* Tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(Tree, nullptr);
+    // The cell of the named entry's row, once the list has it.
+    const auto Cell = [Tree](const char* Name, int Column) {
+        const QAbstractItemModel* Model = Tree->model();
+        for (int Row = 0; Row < Model->rowCount(Tree->rootIndex()); ++Row) {
+            if (Model->index(Row, 0, Tree->rootIndex()).data().toString() == Name) {
+                return Model->index(Row, Column, Tree->rootIndex()).data().toString().toStdString();
+            }
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Cell("n.Amv", 3).empty(); }, 5000));
+    EXPECT_EQ(Cell("n.Amv", 1), "12 octets");
+    EXPECT_EQ(Cell("n.Amv", 3),
+              QLocale(QLocale::French).toString(Modified, QLocale::ShortFormat).toStdString());
+    EXPECT_EQ(Cell("dossier", 1), "");
+    EXPECT_EQ(Cell("dossier", 2), "Dossier");
+    Dialog.reject();
 }
 
 // The file dialog is wide enough for its title and its column captions.
