@@ -26,6 +26,7 @@ void ShowFatalMessage(const std::string& Text) {
     QApplication::beep();
     QMessageBox Box(QMessageBox::Warning, ApplicationTitle, Message, QMessageBox::NoButton);
     Box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    FitCaption(Box);
     Box.exec();
 }
 

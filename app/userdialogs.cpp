@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -62,8 +63,26 @@ public:
     }
 };
 
+}  // namespace
+
+void FitCaption(QMessageBox& Box) {
+    // The frame's icon and its title-bar buttons beside the caption.
+    constexpr int TitleBarRoom = 120;
+    QFont Font = Box.font();
+    Font.setBold(true);
+    const int Width = QFontMetrics(Font).horizontalAdvance(Box.windowTitle()) + TitleBarRoom;
+    // The box sizes itself to its layout's minimum width whenever it is
+    // shown; a row of that width takes the caption into it.
+    if (auto* Grid = qobject_cast<QGridLayout*>(Box.layout())) {
+        Grid->addItem(new QSpacerItem(Width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      Grid->rowCount(), 0, 1, Grid->columnCount());
+    }
+}
+
+namespace {
+
 // A message box in the program's French form: the buttons carry French
-// captions whatever the toolkit's language.
+// captions whatever the toolkit's language, and the caption shows whole.
 QMessageBox::StandardButton ShowBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Caption,
                                     const QString& Text, bool YesNo) {
     QMessageBox Box(Icon, Caption, Text, QMessageBox::NoButton, Parent);
@@ -75,6 +94,7 @@ QMessageBox::StandardButton ShowBox(QWidget* Parent, QMessageBox::Icon Icon, con
     } else {
         Box.addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     }
+    FitCaption(Box);
     return static_cast<QMessageBox::StandardButton>(ExecWindowModal(Box));
 }
 

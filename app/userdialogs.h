@@ -8,6 +8,7 @@
 class QCoreApplication;
 class QDialog;
 class QFileDialog;
+class QMessageBox;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -59,6 +60,11 @@ public:
 // blocks its own window hierarchy only (the main window), never the help
 // window, which stays usable beside it.
 int ExecWindowModal(QDialog& Dialog);
+
+// Widens a message box so that the window frame shows its caption whole:
+// Qt leaves room for the caption's text, not for the frame's icon and
+// buttons, and cuts a long caption ("KVT 50 - ... d'entiers").
+void FitCaption(QMessageBox& Box);
 
 // The application's title, the caption of the standard error report.
 extern const QString ApplicationTitle;

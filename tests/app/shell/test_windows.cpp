@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -271,6 +272,44 @@ TEST(FrenchQtTest, FileListShowsSizesDatesAndTypesInFrench) {
     EXPECT_EQ(Cell("dossier", 1), "");
     EXPECT_EQ(Cell("dossier", 2), "Dossier");
     Dialog.reject();
+}
+
+// A message box leaves room for its caption beside the frame's icon and
+// buttons, also when its text is short (the standard error report).
+TEST(MessageBoxTest, EachBoxIsWideEnoughForItsCaption) {
+    struct TCase {
+        QString Caption;
+        std::function<void()> Show;
+    };
+    const TCase Cases[] = {
+        {ApplicationTitle, [] { UserDialogs().ReportError(nullptr, "Amv  Erreur 24-6"); }},
+        {"Enregistrement de N",
+         [] {
+             UserDialogs().Ask(nullptr, "Enregistrement de N",
+                               QString::fromUtf8("n existe déjà.\nVoulez-vous le remplacer ?"));
+         }},
+        {"Erreur", [] { UserDialogs().Error(nullptr, "Erreur."); }},
+    };
+    for (const TCase& Case : Cases) {
+        QString Caption;
+        int Width = 0;
+        int CaptionWidth = 0;
+        When(
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+            [&] {
+                auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QFont Bold = Box->font();
+                Bold.setBold(true);
+                Caption = Box->windowTitle();
+                Width = Box->width();
+                CaptionWidth = QFontMetrics(Bold).horizontalAdvance(Caption);
+                Box->buttons().constLast()->click();
+            });
+        Case.Show();
+        EXPECT_EQ(Caption, Case.Caption);
+        // The frame's icon and three buttons take some 100 pixels.
+        EXPECT_GE(Width, CaptionWidth + 100) << Case.Caption.toStdString();
+    }
 }
 
 // The file dialog is wide enough for its title and its column captions.
