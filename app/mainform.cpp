@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -309,8 +310,31 @@ void TMainForm::Command(void (TMainForm::*Handler)()) {
 bool TMainForm::event(QEvent* Event) {
     if (Event->type() == QEvent::WindowActivate) {
         UpdateCommands();
+        ReturnFocusToModalDialog();
     }
     return QMainWindow::event(Event);
+}
+
+void TMainForm::ReturnFocusToModalDialog() {
+    // A window manager may activate the window under a modal dialog when it
+    // is clicked; the keys would then reach neither. The dialog gets the
+    // keyboard back, as a method window does during a run.
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (Modal == nullptr || !Modal->isVisible()) {
+        return;
+    }
+    bool Blocks = Modal->windowModality() == Qt::ApplicationModal;
+    for (QWidget* Owner = Modal->parentWidget(); !Blocks && Owner != nullptr;
+         Owner = Owner->parentWidget()) {
+        Blocks = Owner->window() == this;
+    }
+    if (Blocks) {
+        // Queued: the activation under way ends first.
+        QTimer::singleShot(0, Modal, [Modal] {
+            Modal->raise();
+            Modal->activateWindow();
+        });
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {

@@ -112,6 +112,9 @@ private:
     void MemoDblClick();
     void PopupMemoMenu(const QPoint& Position);
     void SetSelectionCommandsEnabled(bool Enabled);
+    // The main window activated under one of its modal dialogs gives the
+    // keyboard back to the dialog.
+    void ReturnFocusToModalDialog();
     // N = 0 stands for nothing: it becomes 1.
     void NormaliseN();
 

@@ -184,6 +184,40 @@ TEST_F(WindowsTest, ActivatingTheMainWindowDuringARunReturnsToTheMethodWindow) {
     EXPECT_EQ(QApplication::activeWindow(), &Main);
 }
 
+// The same with the dialogs modal to the main window: activating the main
+// window gives the keyboard back to the open dialog, so that typing and
+// Enter reach it.
+TEST_F(WindowsTest, ActivatingTheMainWindowReturnsToItsModalDialog) {
+    const auto BackTo = [this](const QWidget* Dialog) {
+        Main.activateWindow();
+        for (int I = 0; I < 5; ++I) {
+            QCoreApplication::processEvents();
+        }
+        return QApplication::activeWindow() == Dialog;
+    };
+    bool EntryBack = false;
+    When([this] { return Entry.isVisible() && QApplication::activeWindow() == &Entry; },
+         [&] {
+             EntryBack = BackTo(&Entry);
+             Entry.reject();
+         });
+    Main.GetNItemClick();
+    EXPECT_TRUE(EntryBack);
+
+    bool BoxBack = false;
+    When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+         [&] {
+             auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             BoxBack = BackTo(Box);
+             Box->buttons().constFirst()->click();
+         });
+    UserDialogs().Information(&Main, QString::fromUtf8("La sélection a été copiée dans N."));
+    EXPECT_TRUE(BoxBack);
+
+    // Without a dialog the main window keeps its activation.
+    EXPECT_TRUE(BackTo(&Main));
+}
+
 // Everything is printed: the dialog offers neither a page range nor the
 // selection.
 TEST(PrintDialogTest, OffersNoPageRangeAndNoSelection) {
