@@ -1,9 +1,10 @@
 // kvt-batch's arguments and standard input. Whatever they are, the run
 // ends with one of its documented exit codes (0 all reported, 1 a
 // factorisation failed, 2 an argument refused): a refused option stops it
-// with its message, --help prints the help alone, every number that the
-// documented rules take gets its report and every other one its message,
-// and the reports are the editor's lines, each beginning with a blank.
+// with its message, --help prints the help alone and --version the version
+// alone, every number that the documented rules take gets its report and
+// every other one its message, and the reports are the editor's lines, each
+// beginning with a blank.
 //
 // Input: the first byte gives the number of arguments (0 to 7), each ends
 // with a zero byte, and the rest is the standard input. Inputs with a long
@@ -123,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     if (Options.Help) {
         FUZZ_CHECK(Code == BatchComplete && Out == BatchUsage() && Err.empty(), "the help alone");
+        return 0;
+    }
+    if (Options.Version) {
+        FUZZ_CHECK(Code == BatchComplete && Out == BatchVersion() && Err.empty(),
+                   "the version alone");
         return 0;
     }
 

@@ -5,7 +5,8 @@
 # build-fuzz/corpus/TARGET. Stops at the first crash, hang, leak or wrong
 # answer and leaves the input that shows it in build-fuzz/findings/; run
 # the target on that file alone to see the report again. Without TARGET,
-# every target in turn: decimal, nfile, report, kvtbatch.
+# every target in turn: decimal, nfile, report, kvtbatch. KVT_FUZZ_SEED
+# makes the runs repeatable (see fixed_runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +36,19 @@ for target in "${TARGETS[@]}"; do
     max_len "$target" > /dev/null
 done
 
+# With KVT_FUZZ_SEED set, each target makes a fixed number of runs from
+# that seed, so that the same tree always tries the same inputs (SECONDS
+# still caps the time): CI is repeatable, and a longer search by hand
+# leaves the seed unset.
+fixed_runs() {
+    case "$1" in
+        decimal) echo 4000 ;;
+        nfile) echo 100000 ;;
+        report) echo 3000 ;;
+        kvtbatch) echo 10000 ;;
+    esac
+}
+
 ./scripts/deps.sh
 ./scripts/clang-deps.sh
 source scripts/sanitizer-env.sh
@@ -44,11 +58,16 @@ cmake --build build-fuzz --target kvt_fuzz
 
 mkdir -p build-fuzz/findings
 for target in "${TARGETS[@]}"; do
+    REPEATABLE=()
+    if [[ -n "${KVT_FUZZ_SEED:-}" ]]; then
+        REPEATABLE=(-seed="$KVT_FUZZ_SEED" -runs="$(fixed_runs "$target")")
+    fi
     corpus="build-fuzz/corpus/$target"
     log="build-fuzz/$target.log"
     mkdir -p "$corpus"
     echo "fuzz_$target : $EACH s"
-    if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="$EACH" -timeout=10 -rss_limit_mb=2048 \
+    if ! "build-fuzz/fuzz/fuzz_$target" "${REPEATABLE[@]}" -max_total_time="$EACH" -timeout=10 \
+        -rss_limit_mb=2048 \
         -max_len="$(max_len "$target")" -print_final_stats=1 \
         -artifact_prefix="build-fuzz/findings/$target-" "$corpus" "fuzz/corpus/$target" \
         > "$log" 2>&1; then
