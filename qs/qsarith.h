@@ -50,14 +50,18 @@ inline unsigned BitWidth128(u128 V) {
 u128 NumToU128(const TNumber* X);  // X below 2^128, else an overflow error
 void U128ToNum(u128 V, PNumber X);
 
-// Values of Q at positions: |Q(x)| < 2^118 for every position of every
-// accepted N (kN < 2^169, |x - s| < 2^32).
+// A position P >= 1 stands for x = x0 + P. The sieve's interval needs 32
+// bits; the sieve that goes on past it, up to eight times as far, needs 36.
+using TPosition = uint64_t;
+
+// Values of Q at positions: |Q(x)| < 2^122 for every position of every
+// accepted N (kN < 2^170, |x - s| < 2^35).
 struct TQValues {
     u128 S = 0;  // floor(sqrt(kN))
     u128 C = 0;  // kN - S^2, 0 < C <= 2S
-    uint32_t M = 0;
+    TPosition M = 0;
     // |Q(x0 + Position)|; Q < 0 exactly when Position <= M.
-    u128 AbsQ(uint32_t Position) const {
+    u128 AbsQ(TPosition Position) const {
         const int64_t d = int64_t(Position) - int64_t(M);
         const i128 q = 2 * i128(S) * d + i128(d) * d - i128(C);
         return u128(q < 0 ? -q : q);

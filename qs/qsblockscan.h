@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "qsarith.h"
 #include "qsengine.h"
 
 namespace Kvtqs {
@@ -19,7 +20,7 @@ class TQSState;
 // M - 32766 (r + 1)).
 struct TBlockRef {
     uint32_t Index = 0;
-    uint32_t Offset = 0;
+    TPosition Offset = 0;
     bool Lower = false;
 };
 TBlockRef BlockAt(const TQSState& State, uint32_t Index);
@@ -28,7 +29,7 @@ uint32_t BlockCount(const TQSState& State);  // 2 * BlockPairs
 // A candidate that may give a relation. Its odd exponents (column 1 for the
 // prime 2, column j for prime j) are Columns[FirstColumn ..] of its block.
 struct TCandidate {
-    uint32_t Position = 0;
+    TPosition Position = 0;
     uint32_t Cofactor = 0;  // 0: it splits over the base (a full relation)
     uint32_t FirstColumn = 0;
     uint16_t ColumnCount = 0;
@@ -50,7 +51,7 @@ constexpr uint32_t BlockPadding = 16;  // entries past the block, for stray hits
 // (e + Hit1[j]) or (e + Hit2[j]) is a multiple of p_j; 1 <= Hit <= p_j.
 struct TBlockHits {
     std::vector<uint32_t> Hit1, Hit2;
-    uint32_t Offset = 0;
+    TPosition Offset = 0;
     bool Valid = false;
 };
 
@@ -69,9 +70,9 @@ struct TBlockSieve {
 };
 
 // Fills the sieve array for the block at Offset (and its hit tables).
-void SieveBlock(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
+void SieveBlock(const TQSState& State, TBlockSieve& Sieve, TPosition Offset);
 // Hit tables for the block at Offset (SieveBlock makes them too).
-void PrepareBlockHits(const TQSState& State, TBlockSieve& Sieve, uint32_t Offset);
+void PrepareBlockHits(const TQSState& State, TBlockSieve& Sieve, TPosition Offset);
 // Tests the sieved block's entries against the threshold and splits every
 // candidate over the factor base. Candidates whose cofactor is above the
 // first large-prime bound, which only falls, are counted and left out.

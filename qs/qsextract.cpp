@@ -32,8 +32,6 @@ public:
           FCount(S.RowCount + 1, 0),
           FDone(S.RowCount + 1, false),
           FLeft(S.RowCount + 1, 1),
-          FHit1(S.FBCount + 1u, 0),
-          FHit2(S.FBCount + 1u, 0),
           FInv(S.FBCount + 1u, 0),
           FLim(S.FBCount + 1u, 0),
           FDividing(S.FBCount + 1u, 0) {
@@ -75,32 +73,63 @@ private:
         FDone[j] = true;
     }
 
-    // Prime t divides Q(x0 + P) exactly when x0 + P is r_t or -r_t modulo
-    // p_t, that is when P + (p_t - d) with d = (x0 +- r_t) mod p_t is a
-    // multiple of p_t (P + p_t stays below 2^32 for every position).
+    // The positions are taken in windows of 2^31 from Base = w * 2^31, and
+    // prime t divides Q(x0 + Base + e) exactly when e + Hit[t] is a multiple
+    // of p_t, with Hit[t] = (d + Base) mod p_t for d = (x0 -+ r_t) mod p_t
+    // (e + Hit stays below 2^32, as the test needs).
+    static constexpr unsigned WindowBits = 31;
+
+    struct TWindow {
+        std::vector<uint32_t> Hit1, Hit2;
+    };
+
     void SetUpDividingTest() {
         const TQSState& S = FState;
+        FNear1.assign(S.FBCount + 1u, 0);
+        FNear2.assign(S.FBCount + 1u, 0);
         for (unsigned t = 2; t <= S.FBCount; ++t) {
             const uint32_t p = S.FBPrimes[t];
             const uint32_t d = NumModWord(S.Work[0], static_cast<uint16_t>(p));
             const uint32_t r = S.FBRoots[t];
-            FHit1[t] = (d + p - r) % p;  // P = r - d (mod p): P + (d - r) = 0
-            FHit2[t] = (d + r) % p;      // P = -r - d (mod p)
+            FNear1[t] = (d + p - r) % p;  // P = r - d (mod p): P + (d - r) = 0
+            FNear2[t] = (d + r) % p;      // P = -r - d (mod p)
             FInv[t] = static_cast<uint32_t>(FDivisors.Inv[t]);
             FLim[t] = 0xFFFFFFFFu / p;
         }
     }
 
+    const TWindow& WindowOf(TPosition Position) {
+        const size_t w = static_cast<size_t>(Position >> WindowBits);
+        if (w >= FWindows.size()) {
+            FWindows.resize(w + 1);
+        }
+        TWindow& Window = FWindows[w];
+        if (Window.Hit1.empty()) {
+            const TPosition Base = TPosition(w) << WindowBits;
+            Window.Hit1.assign(FState.FBCount + 1u, 0);
+            Window.Hit2.assign(FState.FBCount + 1u, 0);
+            for (unsigned t = 2; t <= FState.FBCount; ++t) {
+                const uint32_t p = FState.FBPrimes[t];
+                const uint32_t b = static_cast<uint32_t>(Base % p);
+                Window.Hit1[t] = (FNear1[t] + b) % p;
+                Window.Hit2[t] = (FNear2[t] + b) % p;
+            }
+        }
+        return Window;
+    }
+
     // Adds the exponents of the base's primes in |Q(x0 + Position)| to E;
     // returns what is left.
-    u128 DivideOut(uint32_t Position, std::vector<uint32_t>& E) {
+    u128 DivideOut(TPosition Position, std::vector<uint32_t>& E) {
         u128 V = FQ.AbsQ(Position);
         const unsigned z = Ctz128(V);
         V >>= z;
         E[1] += z;
-        const TDividingTest Test{FHit1.data(), FHit2.data(), FInv.data(), FLim.data(),
+        const TWindow& Window = WindowOf(Position);
+        const TDividingTest Test{Window.Hit1.data(), Window.Hit2.data(), FInv.data(), FLim.data(),
                                  FState.FBCount};
-        const unsigned Count = FindDividingPrimes(Test, Position, FDividing.data());
+        const uint32_t e = static_cast<uint32_t>(Position & ((TPosition(1) << WindowBits) - 1));
+        const unsigned Count = FindDividingPrimes(Test, e, FDividing.data());
         for (unsigned h = 0; h < Count; ++h) {
             const unsigned t = FDividing[h];
             while (FDivisors.Divides(V, t)) {
@@ -121,7 +150,9 @@ private:
     std::vector<uint16_t> FPrimes;
     std::vector<uint32_t> FExponents;
     std::vector<uint32_t> FScratch;
-    std::vector<uint32_t> FHit1, FHit2, FInv, FLim;
+    std::vector<uint32_t> FNear1, FNear2;  // the hits of the window from 0
+    std::vector<TWindow> FWindows;
+    std::vector<uint32_t> FInv, FLim;
     std::vector<uint16_t> FDividing;
 };
 
@@ -138,10 +169,10 @@ void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* Histo
         if (!Marked(History, j)) {
             continue;
         }
-        for (const uint32_t Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
+        for (const TPosition Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
             if (Position != 0) {
                 NumCopy(X0, T);
-                NumAddCard(T, Position);
+                AddPosition(T, Position);
                 MulMod(X, T, S.KN);
             }
         }
@@ -191,7 +222,7 @@ void RecomputeStart(TQSState& S) {
     NumCopy(S.KN, X0);
     NumSqrt(X0);
     FitHalfWidth(S, X0);
-    NumSubCard(X0, S.HalfWidth);
+    SubPosition(X0, S.HalfWidth);
 }
 
 }  // namespace

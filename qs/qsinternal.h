@@ -48,9 +48,9 @@ void FreeLargePrimes(TLargePrimes& Table);
 // The position stored with Key, or 0 when Key was absent: then Key is stored
 // with Position if there is room, or in place of the largest key when Key
 // is below it.
-uint32_t FindLargePrime(TLargePrimes& Table, uint32_t Key, uint32_t Position);
+TPosition FindLargePrime(TLargePrimes& Table, uint32_t Key, TPosition Position);
 // The entries (key, position), ascending by key.
-std::vector<std::pair<uint32_t, uint32_t>> LargePrimeEntries(const TLargePrimes& Table);
+std::vector<std::pair<uint32_t, TPosition>> LargePrimeEntries(const TLargePrimes& Table);
 
 // ---------------------------------------------------------------------------
 // Coverage and the stop rule (qscoverage.cpp)
@@ -89,7 +89,7 @@ void Sieve(TQSState& State, TQSHost& Host, const TSieveOptions& Options = {});
 bool CollectBlock(TQSState& State, const TBlockCandidates& Block);
 // Adds the earlier partial relation at PartnerPos into the current row.
 // Cofactor, when known, is the large prime the two relations share.
-void CombinePartial(TQSState& State, uint32_t PartnerPos, uint32_t Cofactor = 0);
+void CombinePartial(TQSState& State, TPosition PartnerPos, uint32_t Cofactor = 0);
 
 // ---------------------------------------------------------------------------
 // Elimination and factor extraction

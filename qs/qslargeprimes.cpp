@@ -44,7 +44,7 @@ void EraseKey(TLargePrimes& T, uint32_t Key) {
     }
 }
 
-void Insert(TLargePrimes& T, uint32_t Key, uint32_t Position) {
+void Insert(TLargePrimes& T, uint32_t Key, TPosition Position) {
     const uint32_t s = Probe(T, Key);
     T.SlotKeys[s] = Key;
     T.SlotPositions[s] = Position;
@@ -73,7 +73,7 @@ void FreeLargePrimes(TLargePrimes& T) {
     T = TLargePrimes{};
 }
 
-uint32_t FindLargePrime(TLargePrimes& T, uint32_t Key, uint32_t Position) {
+TPosition FindLargePrime(TLargePrimes& T, uint32_t Key, TPosition Position) {
     const uint32_t s = Probe(T, Key);
     if (T.SlotKeys[s] == Key) {
         return T.SlotPositions[s];
@@ -99,8 +99,8 @@ uint32_t FindLargePrime(TLargePrimes& T, uint32_t Key, uint32_t Position) {
     return 0;
 }
 
-std::vector<std::pair<uint32_t, uint32_t>> LargePrimeEntries(const TLargePrimes& T) {
-    std::vector<std::pair<uint32_t, uint32_t>> Entries;
+std::vector<std::pair<uint32_t, TPosition>> LargePrimeEntries(const TLargePrimes& T) {
+    std::vector<std::pair<uint32_t, TPosition>> Entries;
     for (size_t s = 0; s < T.SlotKeys.size(); ++s) {
         if (T.SlotKeys[s] != 0) {
             Entries.emplace_back(T.SlotKeys[s], T.SlotPositions[s]);

@@ -16,7 +16,7 @@ void ToggleColumns(TQSState& S, const TBlockCandidates& Block, const TCandidate&
 }
 
 // Records the current row at Position; true when the sieve has enough.
-bool Record(TQSState& S, uint32_t Position, uint16_t LastColumn) {
+bool Record(TQSState& S, TPosition Position, uint16_t LastColumn) {
     S.Rows[S.RowCount].Pos = Position;
     UpdateCoverage(S, LastColumn);
     PushRow(S);
@@ -37,7 +37,7 @@ bool Collect(TQSState& S, const TBlockCandidates& Block, const TCandidate& Item)
     if (Item.Cofactor > S.LP.Bound) {
         return false;
     }
-    const uint32_t Partner = FindLargePrime(S.LP, Item.Cofactor, Item.Position);
+    const TPosition Partner = FindLargePrime(S.LP, Item.Cofactor, Item.Position);
     if (Partner == 0) {
         return false;
     }
@@ -67,7 +67,7 @@ bool CollectBlock(TQSState& S, const TBlockCandidates& Block) {
     return false;
 }
 
-void CombinePartial(TQSState& S, uint32_t PartnerPos, uint32_t Cofactor) {
+void CombinePartial(TQSState& S, TPosition PartnerPos, uint32_t Cofactor) {
     S.Rows[S.RowCount].PartnerPos = PartnerPos;
     if (PartnerPos <= S.HalfWidth) {
         ToggleColumn(S, 0);

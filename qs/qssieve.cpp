@@ -47,7 +47,7 @@ void SetUpStart(TQSState& S) {
     NumSqrt(Root);
     FitHalfWidth(S, Root);
     NumCopy(Root, X0);
-    NumSubCard(X0, S.HalfWidth);
+    SubPosition(X0, S.HalfWidth);
     S.SieveInfo.Parity = NumIsOdd(X0);
 }
 

@@ -20,7 +20,12 @@ constexpr uint32_t FourHits = 8192;   // 4 * 8192 > 32766
 constexpr uint32_t TwoHits = 16384;   // 2 * 16384 > 32766
 constexpr uint32_t OneHit = Entries;  // at most one hit per root
 
-inline uint32_t ModPrime(const TQSState& S, uint32_t A, unsigned i) {
+// A mod p_i: two products while A fits in 32 bits (always within the
+// interval), a division past it.
+inline uint32_t ModPrime(const TQSState& S, TPosition A, unsigned i) {
+    if (A > 0xFFFFFFFFu) {
+        return static_cast<uint32_t>(A % S.FBPrimes[i]);
+    }
     const uint64_t Low = S.FastMod[i] * A;
     return static_cast<uint32_t>((u128(Low) * S.FBPrimes[i]) >> 64);
 }
@@ -128,7 +133,8 @@ TBlockRef BlockAt(const TQSState& S, uint32_t Index) {
     TBlockRef Ref;
     Ref.Index = Index;
     Ref.Lower = (Index & 1) != 0;
-    Ref.Offset = Ref.Lower ? S.HalfWidth - Entries * (Pair + 1) : S.HalfWidth + Entries * Pair;
+    Ref.Offset = Ref.Lower ? S.HalfWidth - TPosition(Entries) * (Pair + 1)
+                           : S.HalfWidth + TPosition(Entries) * Pair;
     return Ref;
 }
 
@@ -146,7 +152,7 @@ TBlockSieve::TBlockSieve(const TQSState& S)
 
 namespace {
 
-void ComputeHits(const TQSState& S, TBlockHits& H, uint32_t Offset) {
+void ComputeHits(const TQSState& S, TBlockHits& H, TPosition Offset) {
     const uint16_t* Primes = S.FBPrimes.data();
     const uint16_t* Start1 = S.FBStart1.data();
     const uint16_t* Start2 = S.FBStart2.data();
@@ -175,7 +181,7 @@ KVT_QS_HOT_LOOP void StepHits(const TQSState& S, TBlockHits& H, const uint32_t* 
 
 }  // namespace
 
-void PrepareBlockHits(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
+void PrepareBlockHits(const TQSState& S, TBlockSieve& B, TPosition Offset) {
     const bool Upper = Offset >= S.HalfWidth;
     TBlockHits& H = B.Halves[Upper ? 0 : 1];
     if (H.Valid && Upper && Offset == H.Offset + Entries) {
@@ -235,7 +241,7 @@ void AddLargePrimes(const TQSState& S, const TBlockHits& H, uint16_t* Buffer, un
 
 }  // namespace
 
-void SieveBlock(const TQSState& S, TBlockSieve& B, uint32_t Offset) {
+void SieveBlock(const TQSState& S, TBlockSieve& B, TPosition Offset) {
     uint16_t* Buffer = B.Buffer.data();
     PrepareBlockHits(S, B, Offset);
     // The hit tables give each prime's first entries: k - 1 = p - Hit.

@@ -32,7 +32,7 @@ void QSPrepare(TQSState& State, const TNumber* Value) {
     NumCopy(Value, State.KN);
     State.Bits = static_cast<uint16_t>(NumBitLength(Value));
     State.BlockPairs = QSBlockPairs(State.Bits);
-    State.HalfWidth = uint32_t(State.BlockPairs) * QSBlockSize;
+    State.HalfWidth = TPosition(State.BlockPairs) * QSBlockSize;
     State.ThresholdFactor = QSThresholdFactor(State.Bits);
     State.Multiplier = NumGetHalf(State.KN, 0) & 7;
     NumMulWord(State.KN, State.Multiplier);
@@ -40,11 +40,29 @@ void QSPrepare(TQSState& State, const TNumber* Value) {
 }
 
 void FitHalfWidth(TQSState& State, const TNumber* S) {
-    if (NumCompareCard(S, State.HalfWidth) < 0) {
+    if (ComparePosition(S, State.HalfWidth) < 0) {
         // s fits in 32 bits here; at least 92681 since N has 33 bits or more.
         State.BlockPairs = static_cast<uint16_t>(S->Limbs[0] / QSBlockSize);
-        State.HalfWidth = uint32_t(State.BlockPairs) * QSBlockSize;
+        State.HalfWidth = TPosition(State.BlockPairs) * QSBlockSize;
     }
+}
+
+void AddPosition(PNumber X, TPosition P) {
+    TNumber V;
+    U128ToNum(P, &V);
+    NumAdd(X, &V);
+}
+
+void SubPosition(PNumber X, TPosition P) {
+    TNumber V;
+    U128ToNum(P, &V);
+    NumSub(X, &V);
+}
+
+int ComparePosition(const TNumber* X, TPosition P) {
+    TNumber V;
+    U128ToNum(P, &V);
+    return NumCompare(X, &V);
 }
 
 void InitQValues(const TQSState& State, TQValues& Q) {

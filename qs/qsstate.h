@@ -23,15 +23,11 @@ void FreeArray(std::vector<T>& Array) {
     std::vector<T>().swap(Array);
 }
 
-// Positions are 32-bit: the widest interval, 2 * 65535 * 32766 positions,
-// still fits.
-static_assert(2ull * 65535 * QSBlockSize < (1ull << 32));
-
 constexpr int WorkNumbers = 8;
 
 struct TRelationRow {
-    uint32_t Pos = 0;
-    uint32_t PartnerPos = 0;
+    TPosition Pos = 0;
+    TPosition PartnerPos = 0;
     uint32_t* Bits = nullptr;     // RowWords words, or nil
     uint32_t* History = nullptr;  // HistWords words, or nil
 };
@@ -60,7 +56,7 @@ struct TLargePrimes {
     // Open addressing with linear probing, a power of two at least 2T
     // slots; key 0 marks a free slot (every key is above 1).
     std::vector<uint32_t> SlotKeys;
-    std::vector<uint32_t> SlotPositions;
+    std::vector<TPosition> SlotPositions;
     uint32_t SlotMask = 0;
 };
 
@@ -77,7 +73,7 @@ public:
     uint16_t Bits = 0;               // bit length of N
     uint16_t Multiplier = 0;         // k: 1, 3, 5 or 7
     uint16_t BlockPairs = 0;         // largest number of block pairs
-    uint32_t HalfWidth = 0;          // M = BlockPairs * 32766
+    TPosition HalfWidth = 0;         // M = BlockPairs * 32766
     long double ThresholdFactor = 0;
 
     // --- Factor base (1-based arrays, entry 0 unused)
@@ -139,6 +135,11 @@ void QSPrepare(TQSState& State, const TNumber* Value);
 // positive. Only 62-bit values with k = 1 below M^2 are concerned. Called by
 // the sieve and the factor extraction with s = floor(sqrt(kN)).
 void FitHalfWidth(TQSState& State, const TNumber* S);
+
+// X := X + P, X := X - P and the comparison of X with P for a position P.
+void AddPosition(PNumber X, TPosition P);
+void SubPosition(PNumber X, TPosition P);
+int ComparePosition(const TNumber* X, TPosition P);
 
 // The state's Q values from KN and HalfWidth; checks that every |Q| of the
 // interval fits.

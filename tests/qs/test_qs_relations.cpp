@@ -300,7 +300,7 @@ TEST_F(LargePrimeTest, SameAsASortedTable) {
             SCOPED_TRACE("capacity " + std::to_string(Capacity) + ", keys below " +
                          std::to_string(Range));
             InitLargePrimes(S.LP, Capacity, 4294836225u);
-            std::vector<std::pair<uint32_t, uint32_t>> Sorted;
+            std::vector<std::pair<uint32_t, TPosition>> Sorted;
             uint32_t Bound = 4294836225u;
             for (uint32_t Call = 1; Call <= 20 * Capacity + 200; ++Call) {
                 const uint32_t Key = 2 + Random() % Range;
@@ -308,8 +308,8 @@ TEST_F(LargePrimeTest, SameAsASortedTable) {
                     continue;  // what the caller does with a cofactor above the bound
                 }
                 const auto It =
-                    std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, 0u));
-                uint32_t Want = 0;
+                    std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, TPosition(0)));
+                TPosition Want = 0;
                 if (It != Sorted.end() && It->first == Key) {
                     Want = It->second;
                 } else if (Sorted.size() < Capacity || It != Sorted.end()) {

@@ -14,7 +14,7 @@ using namespace qstest;
 namespace {
 
 struct TRow {
-    uint32_t Pos, PartnerPos;
+    TPosition Pos, PartnerPos;
     std::vector<uint32_t> Bits;
     bool operator==(const TRow&) const = default;
 };
