@@ -17,14 +17,21 @@ class TQSState;
 
 // The blocks in the order the sieve takes them: block 2r is the upper block
 // of pair r (offset M + 32766 r), block 2r + 1 its lower block (offset
-// M - 32766 (r + 1)).
+// M - 32766 (r + 1)), for the pairs r below LowerPairs. Past the interval
+// the lower blocks end where x would reach 0; the pairs from LowerPairs on
+// are their upper blocks alone, block 2 LowerPairs + (r - LowerPairs) for
+// pair r.
 struct TBlockRef {
     uint32_t Index = 0;
     TPosition Offset = 0;
     bool Lower = false;
 };
 TBlockRef BlockAt(const TQSState& State, uint32_t Index);
-uint32_t BlockCount(const TQSState& State);  // 2 * BlockPairs
+uint32_t BlockCount(const TQSState& State);  // 2 * BlockPairs: the interval
+// The index of block Half (0 upper, 1 lower) of pair Pair; of the first
+// block of pair Pair when Half is 0, also for Pair at the end of the pairs.
+uint32_t BlockIndex(const TQSState& State, uint32_t Pair, uint32_t Half);
+uint32_t BlocksOfPair(const TQSState& State, uint32_t Pair);  // 2, or 1 past the lower ones
 
 // A candidate that may give a relation. Its odd exponents (column 1 for the
 // prime 2, column j for prime j) are Columns[FirstColumn ..] of its block.

@@ -26,8 +26,8 @@ void SieveAndScan(const TQSState& S, const TSieveOptions& Options, TBlockSieve& 
 
 class TInlineSource : public TBlockSource {
 public:
-    TInlineSource(const TQSState& S, const TSieveOptions& Options)
-        : FState(S), FOptions(Options), FSieve(S) {}
+    TInlineSource(const TQSState& S, const TSieveOptions& Options, uint32_t First)
+        : FState(S), FOptions(Options), FSieve(S), FNext(First) {}
 
     const TBlockCandidates& Next() override {
         SieveAndScan(FState, FOptions, FSieve, FNext++, FOut);
@@ -39,7 +39,7 @@ private:
     const TSieveOptions& FOptions;
     TBlockSieve FSieve;
     TBlockCandidates FOut;
-    uint32_t FNext = 0;
+    uint32_t FNext;
 };
 
 // Workers claim runs of consecutive blocks and fill the slot of each block
@@ -49,8 +49,15 @@ private:
 class TThreadedSource : public TBlockSource {
 public:
     TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Threads,
-                    uint32_t Blocks)
-        : FState(S), FOptions(Options), FBlocks(Blocks), FSlots(8 * RunLength * Threads) {
+                    uint32_t First, uint32_t End)
+        : FState(S),
+          FOptions(Options),
+          FBlocks(End),
+          FSlots(8 * RunLength * Threads),
+          FClaimed(First),
+          FReleased(First),
+          FTaken(First),
+          FNotified(First) {
         // The workers' sieve arrays are made here, so that a lack of memory
         // is the calling thread's error.
         FSieves.reserve(Threads);
@@ -174,29 +181,29 @@ private:
     const uint32_t FBlocks;
     std::vector<TSlot> FSlots;  // block b fills slot b mod the slot count
     std::vector<TBlockSieve> FSieves;
-    std::atomic<uint32_t> FClaimed{0};   // blocks given to a worker
-    std::atomic<uint32_t> FReleased{0};  // blocks the collector is done with
+    std::atomic<uint32_t> FClaimed;   // blocks given to a worker, First on
+    std::atomic<uint32_t> FReleased;  // blocks the collector is done with
     std::atomic<bool> FStop{false};
     std::atomic<uint32_t> FWanted{0};    // 1 + the block the collector waits for, or 0
-    uint32_t FTaken = 0;                 // blocks the collector has taken
-    uint32_t FNotified = 0;              // FReleased when the workers were last woken
+    uint32_t FTaken;                     // blocks the collector has taken
+    uint32_t FNotified;                  // FReleased when the workers were last woken
     std::vector<std::jthread> FWorkers;  // last: joined first
 };
 
 }  // namespace
 
 std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& S, const TSieveOptions& Options,
-                                              uint32_t Blocks) {
-    const unsigned Threads = std::min<uint32_t>(Options.Threads, Blocks);
+                                              uint32_t First, uint32_t End) {
+    const unsigned Threads = std::min<uint32_t>(Options.Threads, End > First ? End - First : 0);
     if (Threads > 1) {
         try {
-            return std::make_unique<TThreadedSource>(S, Options, Threads, Blocks);
+            return std::make_unique<TThreadedSource>(S, Options, Threads, First, End);
         } catch (const std::system_error&) {
             // Not one worker could start: the calling thread sieves alone,
             // with the same result.
         }
     }
-    return std::make_unique<TInlineSource>(S, Options);
+    return std::make_unique<TInlineSource>(S, Options, First);
 }
 
 }  // namespace Kvtqs

@@ -21,10 +21,11 @@ public:
     virtual const TBlockCandidates& Next() = 0;
 };
 
-// The source for Blocks blocks of the state's sieve; the calling thread's
-// alone when the system refuses to start the workers. Its destructor stops
-// the workers (after the block each is busy with) and waits for them.
+// The source for the blocks First .. End - 1 of the state's sieve; the
+// calling thread's alone when the system refuses to start the workers. Its
+// destructor stops the workers (after the block each is busy with) and
+// waits for them.
 std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& State, const TSieveOptions& Options,
-                                              uint32_t Blocks);
+                                              uint32_t First, uint32_t End);
 
 }  // namespace Kvtqs

@@ -21,6 +21,11 @@
 // window messages through only by calling it (see each method for when).
 // The sieve may sieve its blocks on worker threads; everything else, and
 // every figure of the run, is the same as with one thread.
+//
+// A run that ends its first round of phases without a factor goes on with
+// further rounds of the sieve, the elimination and the factor extraction
+// (qsrun.cpp): the host then sees phases 1, 2 and 3 again, in that order,
+// each round going on with the figures where the last one left them.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +37,15 @@
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)
 
-// Bit lengths the engine accepts: 33 to 166.
+// Bit lengths the engine accepts: 33 to 167, every value of up to 50
+// digits that reaches it.
 constexpr bool QSBitsAccepted(int Bits) {
-    return Bits >= 33 && Bits <= 166;
+    return Bits >= 33 && Bits <= 167;
 }
 
 // Automatic factor base size: the quadratic through (33, 70), (60, 250),
 // (129, 1835), rounded, taken in 16 bits, then brought to 70..3400.
-// 33 -> 70, 60 -> 250, 129 -> 1835, 166 -> 3351.
+// 33 -> 70, 60 -> 250, 129 -> 1835, 166 -> 3351, 167 -> 3398.
 uint16_t QSAutoBaseSize(uint16_t Bits);
 
 // The coefficients of that quadratic, in extended precision.
@@ -64,6 +70,10 @@ uint16_t QSSettleBaseSize(uint16_t FBaseSize, uint16_t Bits);
 uint16_t QSBlockPairs(uint16_t Bits);
 
 constexpr uint32_t QSBlockSize = 32766;  // positions per sieve block
+
+// A run that needs more relations than its interval gives goes on sieving
+// past it, up to this many times as many pairs in all; then it gives up.
+constexpr uint32_t QSCapFactor = 8;
 
 // ---------------------------------------------------------------------------
 // Threads of the sieve
@@ -100,13 +110,15 @@ public:
     // BlockEdit := Blocks (completed groups of eight block pairs) and
     // LineEdit := Delta (relations still missing; can be negative only
     // in theory, shown as a signed decimal), then let pending messages
-    // through. Called after every eighth block pair and once when the
-    // sieving ends.
+    // through. Called after every eighth block pair and once when each round
+    // of the sieve ends. Blocks keeps counting over the rounds; Delta counts
+    // the relations the round still needs.
     virtual void ShowSieveProgress(uint16_t Blocks, int32_t Delta) = 0;
 
     // Elimination progress bar: its maximum (the number of columns, from
-    // 3 to 3401), one step of 16 (called every 16 columns), and its
-    // position set to the maximum at the end. No messages are let through.
+    // 3 to 3401) with its position at 0, one step of 16 (called every 16
+    // columns), and its position set to the maximum at the end. No messages
+    // are let through.
     virtual void SetProgressMax(int Max) = 0;
     virtual void StepProgress() = 0;
     virtual void FillProgress() = 0;
@@ -126,7 +138,8 @@ public:
     // before the phase's work. PhaseStopped(Phase, Ms) comes when the phase
     // has completed, with its milliseconds (already added to Duration by
     // QSRun): the host shows round(Ms * 0.001) followed by " s" in the
-    // phase's label, invalidates it and lets pending messages through. A
+    // phase's label, invalidates it and lets pending messages through. In a
+    // later round, Ms is the phase's total over the rounds so far. A
     // phase that is abandoned gets no PhaseStopped, and phase 3 gets
     // neither call when the sieve found no relation.
     virtual void PhaseStarted(int Phase) = 0;
@@ -137,7 +150,7 @@ public:
 // One run
 
 enum class TQSOutcome {
-    Refused,    // bit length outside 33..166: nothing done, nothing changed
+    Refused,    // bit length outside 33..167: nothing done, nothing changed
     Aborted,    // the abort request was seen: close without the end state; P and Q
                 // keep factors found before it (an abort seen at the end of the
                 // extraction), else they stay 0
@@ -146,18 +159,19 @@ enum class TQSOutcome {
 
 // Figures of a run, for the benchmarks, the tests and diagnostics.
 struct TQSRunStats {
-    uint16_t Multiplier = 0;      // k, 1, 3, 5 or 7
-    uint16_t FBCount = 0;         // primes in the factor base
-    uint16_t Threshold = 0;       // sieve threshold t
-    uint32_t BlocksSieved = 0;    // sieve blocks filled and scanned
-    uint32_t Candidates = 0;      // entries that passed the threshold
-    uint32_t FullRelations = 0;   // relations that split over the base
-    uint32_t Combined = 0;        // relations made of two partials
-    uint32_t PartialsStored = 0;  // large primes put into the table
-    int32_t Relations = 0;        // rows left for the elimination
-    uint16_t Dependencies = 0;    // DepCount
-    uint16_t Trials = 0;          // dependencies tried
-    int32_t PhaseMs[4] = {0, 0, 0, 0};
+    uint16_t Multiplier = 0;            // k, 1, 3, 5 or 7
+    uint16_t FBCount = 0;               // primes in the factor base
+    uint16_t Threshold = 0;             // sieve threshold t
+    uint32_t BlocksSieved = 0;          // sieve blocks filled and scanned
+    uint32_t Candidates = 0;            // entries that passed the threshold
+    uint32_t FullRelations = 0;         // relations that split over the base
+    uint32_t Combined = 0;              // relations made of two partials
+    uint32_t PartialsStored = 0;        // large primes put into the table
+    int32_t Relations = 0;              // rows left for the elimination
+    uint16_t Dependencies = 0;          // DepCount
+    uint16_t Trials = 0;                // dependencies tried, over all rounds
+    uint16_t Rounds = 0;                // rounds of the sieve: 1 unless the run went on
+    int32_t PhaseMs[4] = {0, 0, 0, 0};  // over all rounds
 };
 
 struct TQSRunResult {
@@ -166,7 +180,7 @@ struct TQSRunResult {
     TQSRunStats Stats;
 };
 
-// One run of the quadratic sieve on Value (read only; 33 to 166 bits;
+// One run of the quadratic sieve on Value (read only; 33 to 167 bits;
 // composite, without prime factors below 65537, not a perfect power).
 // FBaseSize: the window's size field, 0 for automatic (settled with
 // QSSettleBaseSize). P and Q hold 0 on entry; on a completed run with a
@@ -189,7 +203,10 @@ public:
     void RunStarted() override {}
     void ShowBaseProgress(uint32_t Value) override { LastBaseProgress = Value; }
     void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override;
-    void SetProgressMax(int Max) override { ProgressMax = Max; }
+    void SetProgressMax(int Max) override {
+        ProgressMax = Max;
+        ProgressPosition = 0;
+    }
     void StepProgress() override { ProgressPosition += 16; }
     void FillProgress() override { ProgressPosition = ProgressMax; }
     void ShowTrial(uint16_t Trial, uint16_t Trials) override;

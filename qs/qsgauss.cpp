@@ -91,11 +91,18 @@ void Eliminate(TQSState& S, TQSHost& Host) {
     Host.SetProgressMax(S.ColCount);
     S.HistoryPool.assign(size_t(S.RowCount + 1) * S.HistWords, 0);
 
-    // The rows still in the matrix, ascending: pivots leave it at once.
+    // The rows still in the matrix, ascending: pivots leave it at once. The
+    // sieve's Bits stay as it recorded them, for a later round of the sieve:
+    // the sums are made in a copy.
+    S.GaussPool.assign(size_t(S.RowCount + 1) * S.RowWords, 0);
     std::vector<int32_t> Active;
     Active.reserve(S.RowCount);
     for (int32_t i = 1; i <= S.RowCount; ++i) {
-        if (S.Rows[i].Bits != nullptr) {
+        TRelationRow& Row = S.Rows[i];
+        if (Row.Bits != nullptr) {
+            uint32_t* Copy = &S.GaussPool[size_t(i) * S.RowWords];
+            std::copy_n(Row.Bits, S.RowWords, Copy);
+            Row.Bits = Copy;
             Active.push_back(i);
         }
     }
@@ -106,6 +113,7 @@ void Eliminate(TQSState& S, TQSHost& Host) {
         EliminateColumn(S, Active, unsigned(c));
     }
     KeepDependencies(S);
+    FreeArray(S.GaussPool);
     Host.FillProgress();
 }
 

@@ -52,19 +52,33 @@ bool Collect(TQSState& S, const TBlockCandidates& Block, const TCandidate& Item)
 
 }  // namespace
 
-bool CollectBlock(TQSState& S, const TBlockCandidates& Block) {
-    ++S.Stats.BlocksSieved;
-    for (const TCandidate& Item : Block.Items) {
+bool CollectBlock(TQSState& S, const TBlockCandidates& Block, uint32_t& First) {
+    // A block taken up again counts once, with the entries looked at in it.
+    uint32_t Seen = 0;
+    if (First == 0) {
+        ++S.Stats.BlocksSieved;
+    } else {
+        Seen = Block.Items[First - 1].Ordinal;
+    }
+    for (uint32_t i = First; i < Block.Items.size(); ++i) {
+        const TCandidate& Item = Block.Items[i];
         if (Collect(S, Block, Item)) {
-            // The candidates after this one are never looked at.
-            S.Stats.Candidates += Item.Ordinal;
+            // The candidates after this one wait for a later round, if any.
+            First = i + 1;
+            S.Stats.Candidates += Item.Ordinal - Seen;
             S.Stats.PartialsStored = S.LP.Inserted;
             return true;
         }
     }
-    S.Stats.Candidates += Block.AboveThreshold;
+    First = 0;
+    S.Stats.Candidates += Block.AboveThreshold - Seen;
     S.Stats.PartialsStored = S.LP.Inserted;
     return false;
+}
+
+bool CollectBlock(TQSState& S, const TBlockCandidates& Block) {
+    uint32_t First = 0;
+    return CollectBlock(S, Block, First);
 }
 
 void CombinePartial(TQSState& S, TPosition PartnerPos, uint32_t Cofactor) {

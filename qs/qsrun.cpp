@@ -1,25 +1,55 @@
 // One run of the quadratic sieve: the four phases in order, their timing,
 // the abort points, and the state that lives exactly as long as the run.
+//
+// A first round runs the phases over the sieve's interval. When it ends
+// without a factor, the run goes on with further rounds of the sieve, the
+// elimination and the square-root step, each on all the relations found so
+// far: after an interval too short for the stop rule, the sieve goes on
+// past it until the rule is met; after dependencies that all gave nothing,
+// it collects a few more relations. The rounds end with a factor, with the
+// abort request, or at the run's cap: the sieve has reached its last pair,
+// or a further round would collect more than twice as many relations as
+// the base has primes. Each round that adds relations gives at least ten
+// new dependencies, each of which fails with a chance of one half, so no
+// composite number reaches the cap but by a chance below 2^-60; a prime
+// given to the engine directly does.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "kvtclock.h"
+#include "kvtfinally.h"
 #include "qsinternal.h"
 
 using namespace Kvtqs;
 
 namespace {
 
-// The phases between the run's opening steps and its outcome; false when
-// the abort request was seen.
-bool RunPhases(TQSState& S, TQSHost& Host, uint16_t BaseSize, unsigned Threads, PNumber P,
-               PNumber Q, int32_t& Duration) {
+// Relations a round adds to those whose dependencies all gave nothing.
+int32_t ExtraRelations(const TQSState& S) {
+    return std::max(10, S.FBCount / 20);
+}
+
+// The most relations the run collects (its counts of rows, dependencies
+// and trials are 16-bit in any case).
+int32_t MaxRelations(const TQSState& S) {
+    return 2 * (int32_t(S.FBCount) + 5);
+}
+
+}  // namespace
+
+namespace Kvtqs {
+
+bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
+               PNumber P, PNumber Q, int32_t& Duration) {
+    // A phase's time: this round's is added to Duration, the host shows the
+    // phase's total over the rounds.
     auto Complete = [&](int Phase, uint32_t Start) {
         const int32_t Ms = static_cast<int32_t>(TickCount() - Start);
-        S.Stats.PhaseMs[Phase] = Ms;
+        S.Stats.PhaseMs[Phase] += Ms;
         Duration += Ms;
-        Host.PhaseStopped(Phase, Ms);
+        Host.PhaseStopped(Phase, S.Stats.PhaseMs[Phase]);
     };
 
     Host.PhaseStarted(0);
@@ -31,45 +61,65 @@ bool RunPhases(TQSState& S, TQSHost& Host, uint16_t BaseSize, unsigned Threads, 
         return false;
     }
 
-    Host.PhaseStarted(1);
-    Start = TickCount();
-    TSieveOptions Options;
-    Options.Threads = Threads;
-    Sieve(S, Host, Options);
-    S.Stats.Relations = S.RowCount;
-    if (Host.CancelClicked()) {
-        return false;
-    }
-    Complete(1, Start);
-    if (Host.CancelClicked()) {
-        return false;
-    }
-
-    Host.PhaseStarted(2);
-    Start = TickCount();
-    Eliminate(S, Host);
-    S.Stats.Dependencies = S.DepCount;
-    Complete(2, Start);
-    if (Host.CancelClicked()) {
-        return false;
-    }
-
-    if (S.RowCount > 0) {
-        Host.PhaseStarted(3);
+    TFinally Release([&S] { SieveRelease(S); });
+    for (bool First = true;; First = false) {
+        Host.PhaseStarted(1);
         Start = TickCount();
-        ExtractFactor(S, Host, P, Q);
+        if (First) {
+            SieveSetUp(S, Options.LPCapacity);
+            S.Stats.Threshold = S.SieveInfo.Threshold;
+        }
+        ++S.Stats.Rounds;
+        const TSieveEnd End = SieveRound(S, Host, Options, First ? S.BlockPairs : S.CapPairs);
+        S.Stats.Relations = S.RowCount;
         if (Host.CancelClicked()) {
             return false;
         }
-        Complete(3, Start);
+        Complete(1, Start);
         if (Host.CancelClicked()) {
             return false;
         }
+
+        Host.PhaseStarted(2);
+        Start = TickCount();
+        Eliminate(S, Host);
+        S.Stats.Dependencies = S.DepCount;
+        Complete(2, Start);
+        if (Host.CancelClicked()) {
+            return false;
+        }
+
+        if (S.RowCount > 0) {
+            Host.PhaseStarted(3);
+            Start = TickCount();
+            ExtractFactor(S, Host, P, Q);
+            if (Host.CancelClicked()) {
+                return false;
+            }
+            Complete(3, Start);
+            if (Host.CancelClicked()) {
+                return false;
+            }
+            if (!NumIsZero(P)) {
+                return true;
+            }
+        }
+
+        // No factor: once more past the interval, to the stop rule when the
+        // sieve ran out of pairs before it, with a few more relations when
+        // it had them all.
+        if (End == TSieveEnd::Exhausted && S.Cursor.Pair >= S.CapPairs) {
+            return true;  // every pair of the run is sieved
+        }
+        const int32_t Goal = End == TSieveEnd::Enough ? S.RowCount + ExtraRelations(S) : 0;
+        if (Goal > MaxRelations(S)) {
+            return true;
+        }
+        ResumeSieve(S, Goal);
     }
-    return true;
 }
 
-}  // namespace
+}  // namespace Kvtqs
 
 unsigned QSDefaultThreads() {
     const unsigned Cores = std::thread::hardware_concurrency();
@@ -102,8 +152,9 @@ TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNum
     QSPrepare(S, Value);
     Host.RunStarted();
     Result.BaseSize = QSSettleBaseSize(FBaseSize, S.Bits);
-    const bool Completed = RunPhases(S, Host, Result.BaseSize,
-                                     Threads == 0 ? QSDefaultThreads() : Threads, P, Q, Duration);
+    TSieveOptions Options;
+    Options.Threads = Threads == 0 ? QSDefaultThreads() : Threads;
+    const bool Completed = RunEngine(S, Host, Result.BaseSize, Options, P, Q, Duration);
     Result.Outcome = Completed ? TQSOutcome::Completed : TQSOutcome::Aborted;
     Result.Stats = S.Stats;
     return Result;

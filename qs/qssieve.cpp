@@ -4,6 +4,13 @@
 // block loop then takes the scanned blocks in the pair order and collects
 // their relations until there are enough, the interval is exhausted or the
 // run is abandoned.
+//
+// A run that needs more relations sieves again in later rounds, each going
+// on exactly where the last one stopped, with the same polynomial, scale
+// and threshold. Past the interval the geometry is widened once: x0 moves
+// down, as far as the pairs of the run or x >= 1 allow, every stored
+// position follows it so that each relation keeps its x, and the pairs
+// whose lower block would reach x <= 0 keep their upper blocks alone.
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +56,7 @@ void SetUpStart(TQSState& S) {
     NumCopy(Root, X0);
     SubPosition(X0, S.HalfWidth);
     S.SieveInfo.Parity = NumIsOdd(X0);
+    S.LowerPairs = S.BlockPairs;
 }
 
 // Bit length of kN - y^2 for y = X + Add (Add = 1) or X - 1 (Add = -1).
@@ -125,12 +133,14 @@ void SetUpCandidateTables(TQSState& S) {
 }
 
 // The 16-bit sums cannot wrap: a sum is at most the scaled logarithm of the
-// largest |Q| of the interval plus half a unit for each of its distinct
-// prime factors (fewer than 40 below 2^128).
-void CheckSumsFit(const TQSState& S) {
+// largest |Q| of the first Pairs upper blocks and of the lower ones, plus
+// half a unit for each of its distinct prime factors (fewer than 40 below
+// 2^128).
+void CheckSumsFit(const TQSState& S, uint32_t Pairs) {
     const TQValues& Q = S.QValues;
+    const TPosition Last = S.HalfWidth + TPosition(QSBlockSize) * Pairs;
     const int MaxBits =
-        static_cast<int>(std::max(BitWidth128(Q.AbsQ(1)), BitWidth128(Q.AbsQ(2 * S.HalfWidth))));
+        static_cast<int>(std::max(BitWidth128(Q.AbsQ(1)), BitWidth128(Q.AbsQ(Last))));
     if (S.SieveInfo.Scale * MaxBits * std::log(2.0L) + 20 >= 65535.0L) {
         AmvError(4, akOverflow);
     }
@@ -149,9 +159,12 @@ void SieveSetUp(TQSState& S, uint32_t LPCapacity) {
     SetUpLogs(S);
     SetUpStarts(S);
     SetUpCandidateTables(S);
-    CheckSumsFit(S);
+    CheckSumsFit(S, S.BlockPairs);
     InitMatrix(S, S.FBCount);
     PushRow(S);
+    S.Cursor = TSieveCursor{};
+    S.Widened = false;
+    S.RelationGoal = 0;
 }
 
 void SieveRelease(TQSState& S) {
@@ -172,27 +185,89 @@ void Sieve(TQSState& S, TQSHost& Host, const TSieveOptions& Options) {
     TFinally Release([&S] { SieveRelease(S); });
     SieveSetUp(S, Options.LPCapacity);
     S.Stats.Threshold = S.SieveInfo.Threshold;
-    // Destroyed before the release above: the workers stop first.
-    const std::unique_ptr<TBlockSource> Blocks = MakeBlockSource(S, Options, BlockCount(S));
+    SieveRound(S, Host, Options, S.BlockPairs);
+}
 
-    unsigned PairCounter = 0;
-    uint16_t Groups = 0;
-    for (uint32_t r = 0; r < S.BlockPairs; ++r) {
-        if (CollectBlock(S, Blocks->Next()) || CollectBlock(S, Blocks->Next())) {
-            break;  // the upper, then the lower block of the pair
+TSieveEnd SieveRound(TQSState& S, TQSHost& Host, const TSieveOptions& Options, uint32_t Limit) {
+    TSieveCursor& C = S.Cursor;
+    const uint32_t End = BlockIndex(S, Limit, 0);
+    const uint32_t First = std::min(BlockIndex(S, C.Pair, C.Half), End);
+    const std::unique_ptr<TBlockSource> Blocks = MakeBlockSource(S, Options, First, End);
+    for (; C.Pair < Limit; ++C.Pair) {
+        // The upper, then the lower block of the pair.
+        for (const uint32_t Halves = BlocksOfPair(S, C.Pair); C.Half < Halves; ++C.Half) {
+            if (CollectBlock(S, Blocks->Next(), C.Item)) {
+                Host.ShowSieveProgress(C.Groups, MissingRelations(S));
+                PopRow(S);
+                return TSieveEnd::Enough;
+            }
         }
-        PairCounter = (PairCounter + 1) % 8;
-        if (PairCounter == 0) {
-            ++Groups;
-            Host.ShowSieveProgress(Groups, MissingRelations(S));
+        C.Half = 0;
+        C.PairCounter = (C.PairCounter + 1) % 8;
+        if (C.PairCounter == 0) {
+            ++C.Groups;
+            Host.ShowSieveProgress(C.Groups, MissingRelations(S));
         }
         if (Host.CancelClicked()) {
+            ++C.Pair;
             PopRow(S);
-            return;
+            return TSieveEnd::Aborted;
         }
     }
-    Host.ShowSieveProgress(Groups, MissingRelations(S));
+    Host.ShowSieveProgress(C.Groups, MissingRelations(S));
     PopRow(S);
+    return TSieveEnd::Exhausted;
+}
+
+void WidenInterval(TQSState& S) {
+    if (S.Widened) {
+        return;
+    }
+    PNumber X0 = S.Work[0];
+    PNumber Root = S.Work[1];
+    NumCopy(S.KN, Root);
+    NumSqrt(Root);
+    // The lower blocks go down as far as the run's pairs go up, but no
+    // further than x = 1: pair r's lower block begins at s - 32766 (r + 1) + 1.
+    const uint32_t Cap = std::min(S.CapPairs, QSCapFactor * 65535);
+    uint32_t Lower = Cap;
+    if (ComparePosition(Root, TPosition(QSBlockSize) * Cap) < 0) {
+        Lower = static_cast<uint32_t>(NumToU128(Root) / QSBlockSize);
+    }
+    Lower = std::max(Lower, S.LowerPairs);
+    const TPosition Shift = TPosition(Lower - S.LowerPairs) * QSBlockSize;
+    S.CapPairs = Cap;
+    S.LowerPairs = Lower;
+    S.HalfWidth += Shift;
+    NumCopy(Root, X0);
+    SubPosition(X0, S.HalfWidth);
+
+    for (int32_t i = 1; i <= S.RowCount; ++i) {
+        TRelationRow& Row = S.Rows[i];
+        Row.Pos += Shift;
+        if (Row.PartnerPos != 0) {
+            Row.PartnerPos += Shift;
+        }
+    }
+    for (size_t s = 0; s < S.LP.SlotKeys.size(); ++s) {
+        if (S.LP.SlotKeys[s] != 0) {
+            S.LP.SlotPositions[s] += Shift;
+        }
+    }
+    SetUpStarts(S);
+    InitQValues(S, S.QValues);
+    CheckSumsFit(S, S.CapPairs);
+    S.Widened = true;
+}
+
+void ResumeSieve(TQSState& S, int32_t Goal) {
+    WidenInterval(S);
+    // Room for the goal's relations, the current row and the stop rule's
+    // (at most FBCount + 5 rows in all).
+    ReserveRows(S, std::max(Goal, int32_t(S.FBCount) + 5) + 2);
+    RestoreRows(S);
+    S.RelationGoal = Goal;
+    PushRow(S);
 }
 
 }  // namespace Kvtqs

@@ -129,10 +129,15 @@ inline uint32_t Clamp(uint32_t j) {
 }  // namespace
 
 TBlockRef BlockAt(const TQSState& S, uint32_t Index) {
-    const uint32_t Pair = Index / 2;
     TBlockRef Ref;
     Ref.Index = Index;
-    Ref.Lower = (Index & 1) != 0;
+    uint32_t Pair = 0;
+    if (Index < 2 * S.LowerPairs) {
+        Pair = Index / 2;
+        Ref.Lower = (Index & 1) != 0;
+    } else {
+        Pair = S.LowerPairs + (Index - 2 * S.LowerPairs);
+    }
     Ref.Offset = Ref.Lower ? S.HalfWidth - TPosition(Entries) * (Pair + 1)
                            : S.HalfWidth + TPosition(Entries) * Pair;
     return Ref;
@@ -140,6 +145,14 @@ TBlockRef BlockAt(const TQSState& S, uint32_t Index) {
 
 uint32_t BlockCount(const TQSState& S) {
     return 2u * S.BlockPairs;
+}
+
+uint32_t BlockIndex(const TQSState& S, uint32_t Pair, uint32_t Half) {
+    return Pair < S.LowerPairs ? 2 * Pair + Half : S.LowerPairs + Pair;
+}
+
+uint32_t BlocksOfPair(const TQSState& S, uint32_t Pair) {
+    return Pair < S.LowerPairs ? 2 : 1;
 }
 
 TBlockSieve::TBlockSieve(const TQSState& S)

@@ -33,6 +33,8 @@ void QSPrepare(TQSState& State, const TNumber* Value) {
     State.Bits = static_cast<uint16_t>(NumBitLength(Value));
     State.BlockPairs = QSBlockPairs(State.Bits);
     State.HalfWidth = TPosition(State.BlockPairs) * QSBlockSize;
+    State.CapPairs = QSCapFactor * State.BlockPairs;
+    State.LowerPairs = State.BlockPairs;
     State.ThresholdFactor = QSThresholdFactor(State.Bits);
     State.Multiplier = NumGetHalf(State.KN, 0) & 7;
     NumMulWord(State.KN, State.Multiplier);
@@ -73,9 +75,11 @@ void InitQValues(const TQSState& State, TQValues& Q) {
     NumCopy(S, T);
     NumSqr(T);
     NumSubFrom(T, State.KN);  // kN - s^2
-    // The largest |Q| of the interval is below 2s(M + 1) + (M + 1)^2; it must
-    // stay far from 2^127 for the signed arithmetic of AbsQ.
-    if (NumBitLength(S) + 34 > 126) {
+    // Every x of a run, past the interval too, lies within 2^34 of s (the
+    // most pairs, 8 * 65535, times 32766 is below 2^34), so |Q| is below
+    // 2s * 2^34 + 2^68; it must stay far from 2^127 for the signed
+    // arithmetic of AbsQ. For kN < 2^170, s has at most 85 bits.
+    if (NumBitLength(S) + 36 > 126) {
         AmvError(4, akOverflow);
     }
     Q.S = NumToU128(S);

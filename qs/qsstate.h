@@ -25,6 +25,10 @@ void FreeArray(std::vector<T>& Array) {
 
 constexpr int WorkNumbers = 8;
 
+// Every x of a run lies within 2^34 of floor(sqrt(kN)), past the interval
+// too.
+static_assert(TPosition(QSCapFactor) * 65535 * QSBlockSize < (TPosition(1) << 34));
+
 struct TRelationRow {
     TPosition Pos = 0;
     TPosition PartnerPos = 0;
@@ -60,6 +64,17 @@ struct TLargePrimes {
     uint32_t SlotMask = 0;
 };
 
+// Where the sieve stands in its order of blocks, kept from one round of the
+// sieve to the next so that a later round goes on exactly where the last
+// one stopped.
+struct TSieveCursor {
+    uint32_t Pair = 0;         // the pair under way
+    uint32_t Half = 0;         // its block under way: 0 the upper, 1 the lower
+    uint32_t Item = 0;         // candidates of that block already taken
+    unsigned PairCounter = 0;  // pairs since the last complete group of eight
+    uint16_t Groups = 0;       // complete groups of eight pairs (the window's "Bloc")
+};
+
 class TQSState {
 public:
     TQSState();
@@ -72,8 +87,10 @@ public:
     PNumber Work[WorkNumbers] = {};  // Work[0] x0, Work[1] s during the sieve
     uint16_t Bits = 0;               // bit length of N
     uint16_t Multiplier = 0;         // k: 1, 3, 5 or 7
-    uint16_t BlockPairs = 0;         // largest number of block pairs
-    TPosition HalfWidth = 0;         // M = BlockPairs * 32766
+    uint16_t BlockPairs = 0;         // pairs of the interval, the sieve's first round
+    TPosition HalfWidth = 0;         // M: positions 1 .. M lie at or below s
+    uint32_t CapPairs = 0;           // the most pairs a run sieves, past the interval too
+    uint32_t LowerPairs = 0;         // pairs with a lower block; the others have none
     long double ThresholdFactor = 0;
 
     // --- Factor base (1-based arrays, entry 0 unused)
@@ -99,13 +116,18 @@ public:
     // --- Row store
     std::vector<TRelationRow> Rows;  // 1-based: FBCount + 7 records
     std::vector<uint32_t> BitsPool;  // one Bits slot per record
-    uint16_t RowCapacity = 0;        // FBCount + 6
+    int32_t RowCapacity = 0;         // records - 1: FBCount + 6 unless a round asks for more
     int32_t RowCount = 0;
     uint16_t ColCount = 0;  // FBCount + 1
     uint16_t RowWords = 0;  // (ColCount + 31) div 32
 
-    // --- Large-prime table (during the sieve only)
+    // --- Large-prime table (from the sieve's set-up to its release)
     TLargePrimes LP;
+
+    // --- The sieve's progress over its rounds
+    TSieveCursor Cursor;
+    bool Widened = false;      // the geometry reaches past the interval
+    int32_t RelationGoal = 0;  // relations a round needs besides the stop rule
 
     // --- Coverage of the factor base by the relations
     std::vector<uint8_t> FBCovered;
@@ -113,6 +135,7 @@ public:
     bool FBAllCovered = false;
 
     // --- Elimination
+    std::vector<uint32_t> GaussPool;    // its copy of the rows' Bits
     std::vector<uint32_t> HistoryPool;  // one History slot per row
     uint16_t HistWords = 0;
     uint16_t DepCount = 0;

@@ -86,10 +86,10 @@ TEST(QSBatch, Reports) {
          " Q = 1 000 000 009"},
         {{"--qs", "--threads", "1", "1000000016000000063"}, BatchComplete, " P = 1 000 000 007"},
         {{"--qs", "--threads", "7", "1000000016000000063"}, BatchComplete, " P = 1 000 000 007"},
-        // 167 bits: the sieve does not take it.
+        // 167 bits, a 50-digit number above 2^166.
         {{"--qs", "96000000000000000009798972103143640111847382699119"},
-         BatchEngineFailed,
-         " Echec (ou abandon) de la factorisation"},
+         BatchComplete,
+         " Q = 9 797 958 971 132 712 393 789 203"},
     };
     for (const auto& c : Cases) {
         std::istringstream In;

@@ -307,8 +307,8 @@ TEST_F(LargePrimeTest, SameAsASortedTable) {
                 if (Key > Bound) {
                     continue;  // what the caller does with a cofactor above the bound
                 }
-                const auto It =
-                    std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, TPosition(0)));
+                const auto It = std::lower_bound(Sorted.begin(), Sorted.end(),
+                                                 std::make_pair(Key, TPosition(0)));
                 TPosition Want = 0;
                 if (It != Sorted.end() && It->first == Key) {
                     Want = It->second;

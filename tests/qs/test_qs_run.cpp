@@ -19,7 +19,7 @@ TEST(QSSizes, AutomaticBaseSize) {
         uint16_t Bits, Size;
     } Cases[] = {{33, 70},    {40, 93},    {50, 154},   {60, 250},   {70, 380},
                  {80, 543},   {100, 972},  {120, 1537}, {129, 1835}, {140, 2237},
-                 {150, 2638}, {160, 3074}, {166, 3351}, {300, 3400}};
+                 {150, 2638}, {160, 3074}, {166, 3351}, {167, 3398}, {300, 3400}};
     for (const auto& c : Cases) {
         EXPECT_EQ(QSAutoBaseSize(c.Bits), c.Size) << c.Bits << " bits";
     }
@@ -38,7 +38,7 @@ TEST(QSSizes, ThresholdFactorAndBlockPairs) {
                  {47, 0.875L, 7},      {48, 0.875L, 31},     {61, 0.875L, 31},
                  {62, 0.875L, 65535},  {140, 0.875L, 65535}, {141, 0.85L, 65535},
                  {150, 0.85L, 65535},  {151, 0.825L, 65535}, {162, 0.825L, 65535},
-                 {163, 0.815L, 65535}, {166, 0.815L, 65535}};
+                 {163, 0.815L, 65535}, {166, 0.815L, 65535}, {167, 0.815L, 65535}};
     for (const auto& c : Cases) {
         EXPECT_EQ(QSThresholdFactor(c.Bits), c.Factor) << c.Bits << " bits";
         EXPECT_EQ(QSBlockPairs(c.Bits), c.Pairs) << c.Bits << " bits";
@@ -48,7 +48,7 @@ TEST(QSSizes, ThresholdFactorAndBlockPairs) {
 TEST(QSSizes, SettledBaseSize) {
     const struct {
         uint16_t Field, Bits, Size;
-    } Cases[] = {{0, 60, 250},     {0, 166, 3351},   {50, 60, 70},     {69, 100, 70},
+    } Cases[] = {{0, 60, 250},     {0, 167, 3398},   {50, 60, 70},     {69, 100, 70},
                  {70, 100, 70},    {1200, 60, 1200}, {3400, 60, 3400}, {3401, 60, 3400},
                  {9999, 60, 3400}, {65531, 60, 3400}};
     for (const auto& c : Cases) {
@@ -56,8 +56,8 @@ TEST(QSSizes, SettledBaseSize) {
     }
     EXPECT_FALSE(QSBitsAccepted(32));
     EXPECT_TRUE(QSBitsAccepted(33));
-    EXPECT_TRUE(QSBitsAccepted(166));
-    EXPECT_FALSE(QSBitsAccepted(167));
+    EXPECT_TRUE(QSBitsAccepted(167));
+    EXPECT_FALSE(QSBitsAccepted(168));
 }
 
 // ---------------------------------------------------------------------------
@@ -121,8 +121,8 @@ struct TRun {
 };
 
 TEST(QSRunTest, BitLengthsOutsideTheRangeAreRefused) {
-    // 32 bits, and 2^166 + 1 of 167 bits.
-    for (const char* N : {"4294967291", "93536104789177786765035829293842113257979682750465"}) {
+    // 32 bits, and 2^167 + 1 of 168 bits (51 digits).
+    for (const char* N : {"4294967291", "187072209578355573530071658587684226515959365500929"}) {
         TQSHeadlessHost Host;
         TRun Run;
         Run.Duration = 5;

@@ -98,14 +98,25 @@ TEST_F(QSMainWindowTest, F11FactorsA25DigitSemiprimeIntoTheEditor) {
     EXPECT_FALSE(QSForm.isVisible());
 }
 
-TEST_F(QSMainWindowTest, F11OnA167BitValueFailsWithoutTheWindow) {
-    PressF11("96714065569170333976504335728285239921434169455473");
-    const QStringList Lines = Form.Memo()->Lines();
-    ASSERT_GE(Lines.size(), 3);
-    EXPECT_EQ(Lines[Lines.size() - 2], QStringLiteral(" Echec (ou abandon) de la factorisation"));
-    EXPECT_EQ(Lines.last(), Separator);
-    EXPECT_FALSE(Lines.join('\n').contains(QStringLiteral(" x ")));
-    EXPECT_FALSE(SawWindow);
+TEST_F(QSMainWindowTest, F11FactorsA167BitProductOfTwo25DigitPrimes) {
+    // From 2^166 up, the largest 50-digit numbers: the sieve takes them too.
+    PressF11("99999999999999999999995560000000000000000000039483");
+    const QStringList Lines = MaskedLines();
+    const QStringList Tail = {
+        QStringLiteral(" N = P x Q"),
+        QStringLiteral(" ~~~~~~~~~"),
+        QStringLiteral(" P = 9 999 999 999 999 999 999 999 679"),
+        QStringLiteral(" 25 chiffres - Probablement premier (fpp-20)"),
+        QString(),
+        QStringLiteral(" Q = 9 999 999 999 999 999 999 999 877"),
+        QStringLiteral(" 25 chiffres - Probablement premier (fpp-20)"),
+        QString(),
+        DurationPrefix + QStringLiteral("<durée>"),
+        Separator,
+    };
+    ASSERT_GE(Lines.size(), Tail.size());
+    EXPECT_EQ(Lines.mid(Lines.size() - Tail.size()), Tail);
+    EXPECT_TRUE(SawWindow);
     EXPECT_TRUE(Form.isEnabled());
 }
 

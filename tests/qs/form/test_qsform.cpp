@@ -173,7 +173,9 @@ TEST_F(QSFormTest, ValuesOutsideTheSieveRangeAreRefusedWithoutAWindow) {
     };
     const Case Cases[] = {
         {"4294967291", 32},
-        {"96714065569170333976504335728285239921434169455473", 167},
+        // 2^167 + 1: only a caller other than the factorisation run, which
+        // gives at most 50 digits, can bring 168 bits.
+        {"187072209578355573530071658587684226515959365500929", 168},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Value);
@@ -473,7 +475,18 @@ TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
     EXPECT_TRUE(NoticeShown);
     EXPECT_TRUE(NumIsZero(P));
     EXPECT_TRUE(NumIsZero(Q));
-    EXPECT_EQ(Form.Stopped.size(), 4u);
+    // The prime never splits: the run goes on in rounds of sieve,
+    // elimination and trials up to its cap, and each phase's time shown is
+    // its total so far.
+    ASSERT_GE(Form.Stopped.size(), 7u);
+    EXPECT_EQ((Form.Stopped.size() - 1) % 3, 0u);
+    EXPECT_EQ(Form.Stopped[0].first, 0);
+    for (size_t i = 1; i < Form.Stopped.size(); ++i) {
+        EXPECT_EQ(Form.Stopped[i].first, int(1 + (i - 1) % 3)) << i;
+        if (i > 3) {
+            EXPECT_GE(Form.Stopped[i].second, Form.Stopped[i - 3].second) << i;
+        }
+    }
 
     bool NoticeGone = false;
     Run(N40Bits, [&](TState State) {
