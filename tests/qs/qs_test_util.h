@@ -68,14 +68,44 @@ inline std::string NumberCaseName(const char* N, uint16_t Size, const char* Labe
     return Name;
 }
 
-// Q(x0 + Position) = x^2 - kN with x0 = floor(sqrt(kN)) - M, by GMP alone.
-inline void QAt(mpz_ptr Q, const TNumber* KNValue, uint32_t M, uint32_t Position) {
+// x0 + Position with x0 = floor(sqrt(kN)) - M, and Q there, x^2 - kN, by
+// GMP alone.
+inline void XAt(mpz_ptr X, const TNumber* KNValue, uint64_t M, uint64_t Position) {
+    TMpz kn(KNValue);
+    mpz_sqrt(X, kn);
+    mpz_sub_ui(X, X, M);
+    mpz_add_ui(X, X, Position);
+}
+inline void QAt(mpz_ptr Q, const TNumber* KNValue, uint64_t M, uint64_t Position) {
     TMpz kn(KNValue), x;
-    mpz_sqrt(x, kn);
-    mpz_sub_ui(x, x, M);
-    mpz_add_ui(x, x, Position);
+    XAt(x, KNValue, M, Position);
     mpz_mul(Q, x, x);
     mpz_sub(Q, Q, kn);
 }
+
+// The sieve's interval narrowed to Pairs pairs, and the pairs of the whole
+// run to Cap (0: eight times the interval), as a run prepared by QSPrepare
+// has them before its phases.
+inline void ForceInterval(Kvtqs::TQSState& S, uint16_t Pairs, uint32_t Cap = 0) {
+    S.BlockPairs = Pairs;
+    S.HalfWidth = uint64_t(Pairs) * QSBlockSize;
+    S.LowerPairs = Pairs;
+    S.CapPairs = Cap != 0 ? Cap : QSCapFactor * Pairs;
+}
+
+// A 64-bit FNV-1a digest of a sequence of values, each taken as 8 bytes,
+// least significant first.
+class TDigest {
+public:
+    void Add(uint64_t Value) {
+        for (int i = 0; i < 8; ++i) {
+            FHash = (FHash ^ ((Value >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        }
+    }
+    uint64_t Value() const { return FHash; }
+
+private:
+    uint64_t FHash = 1469598103934665603ull;
+};
 
 }  // namespace qstest

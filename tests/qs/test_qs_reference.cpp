@@ -497,7 +497,7 @@ TRefFactor ReferenceExtract(const TQSState& S) {
                 continue;
             }
             mpz_set_ui(Z, 1);
-            for (const uint32_t Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
+            for (const TPosition Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
                 if (Position == 0) {
                     continue;
                 }

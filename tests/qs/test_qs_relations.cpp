@@ -145,7 +145,7 @@ TEST_P(RelationTest, RowsAndDependencies) {
             for (unsigned w = 0; w < S.RowWords; ++w) {
                 Sum[w] ^= Original[j][w];
             }
-            for (const uint32_t Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
+            for (const TPosition Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
                 if (Position != 0) {
                     QAt(q, S.KN, S.HalfWidth, Position);
                     mpz_mul(Product, Product, q);

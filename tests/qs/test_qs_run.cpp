@@ -60,6 +60,42 @@ TEST(QSSizes, SettledBaseSize) {
     EXPECT_FALSE(QSBitsAccepted(168));
 }
 
+// The run's own choices at the edges of their tables: the threshold factor
+// by the bits of N, the large-prime table by the bits of kN. Each N is
+// 2^(b - 1) + k, so that k is its multiplier.
+class RunTablesTest : public TEngineFixture {};
+
+TEST_F(RunTablesTest, ThresholdFactorAndLargePrimeTableAtTheirBoundaries) {
+    const struct {
+        uint16_t Bits, k, KNBits;
+        long double Factor;
+        uint32_t Capacity;
+    } Cases[] = {
+        {104, 7, 106, 0.875L, 4096},  {105, 1, 105, 0.875L, 2048},  {106, 1, 106, 0.875L, 4096},
+        {127, 1, 127, 0.875L, 4096},  {128, 1, 128, 0.875L, 8192},  {135, 1, 135, 0.875L, 8192},
+        {136, 1, 136, 0.875L, 16384}, {140, 1, 140, 0.875L, 16384}, {140, 5, 142, 0.875L, 16384},
+        {141, 1, 141, 0.85L, 16384},  {150, 1, 150, 0.85L, 16384},  {150, 3, 151, 0.85L, 32768},
+        {151, 1, 151, 0.825L, 32768}, {162, 1, 162, 0.825L, 32768}, {161, 7, 163, 0.825L, 65536},
+        {163, 1, 163, 0.815L, 65536}, {167, 7, 169, 0.815L, 65536},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(std::to_string(c.Bits) + " bits, k = " + std::to_string(c.k));
+        TMpz n;
+        mpz_ui_pow_ui(n, 2, c.Bits - 1);
+        mpz_add_ui(n, n, c.k);
+        Prepare(n.str().c_str());
+        ASSERT_EQ(Bits, c.Bits);
+        ASSERT_EQ(S.Multiplier, c.k);
+        ASSERT_EQ(NumBitLength(S.KN), c.KNBits);
+        EXPECT_EQ(S.ThresholdFactor, c.Factor);
+        BuildFactorBase(S, Host, QSAutoBaseSize(Bits));
+        SieveSetUp(S);
+        EXPECT_EQ(S.SieveInfo.LPCapacity, c.Capacity);
+        EXPECT_EQ(S.LP.Size, c.Capacity);
+        SieveRelease(S);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The gcd of one trial, with the multiplier taken out
 
@@ -172,18 +208,40 @@ TEST(QSRunTest, AbortDuringTheTrials) {
     EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1, 11, 2, 12, 3}));
 }
 
-TEST(QSRunTest, AbortAfterTheFactorKeepsIt) {
-    // The click arrives while the end of the extraction lets messages through.
-    struct TLateHost : TQSHeadlessHost {
-        void PhaseStopped(int Phase, int32_t) override { FCancelClicked = Phase == 3; }
-    } Host;
-    TRun Run;
-    Run.Go("1000000016000000063", Host);
-    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
-    EXPECT_FALSE(NumIsZero(Run.P));
-    EXPECT_FALSE(NumIsZero(Run.Q));
-    const TQSRunStats& S = Run.Result.Stats;
-    EXPECT_EQ(Run.Duration, S.PhaseMs[0] + S.PhaseMs[1] + S.PhaseMs[2] + S.PhaseMs[3]);
+TEST(QSRunTest, AbortSeenWhenEachPhaseEnds) {
+    // The click arrives while the end of a phase lets messages through: the
+    // run stops before the next phase begins, no trial begins after the
+    // elimination, and a factor found by the extraction is kept.
+    struct TLateHost : TRecordingHost {
+        int At = 0;
+        void PhaseStopped(int Phase, int32_t Ms) override {
+            TRecordingHost::PhaseStopped(Phase, Ms);
+            FCancelClicked = FCancelClicked || Phase == At;
+        }
+    };
+    const struct {
+        int At;
+        std::vector<int> Phases;
+    } Cases[] = {
+        {0, {0, 10}},
+        {1, {0, 10, 1, 11}},
+        {2, {0, 10, 1, 11, 2, 12}},
+        {3, {0, 10, 1, 11, 2, 12, 3, 13}},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE("phase " + std::to_string(c.At));
+        TLateHost Host;
+        Host.At = c.At;
+        TRun Run;
+        Run.Go("1000000016000000063", Host);
+        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+        EXPECT_EQ(Host.Phases, c.Phases);
+        EXPECT_EQ(Host.LastTrial != 0, c.At == 3);
+        EXPECT_EQ(NumIsZero(Run.P), c.At != 3);
+        EXPECT_EQ(NumIsZero(Run.Q), c.At != 3);
+        const TQSRunStats& S = Run.Result.Stats;
+        EXPECT_EQ(Run.Duration, S.PhaseMs[0] + S.PhaseMs[1] + S.PhaseMs[2] + S.PhaseMs[3]);
+    }
 }
 
 TEST(QSRunTest, BaseSizeField) {

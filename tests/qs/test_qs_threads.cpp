@@ -51,8 +51,7 @@ public:
         FromMpz(Value, TMpz(N));
         QSPrepare(S, Value);
         if (Pairs != 0) {
-            S.BlockPairs = Pairs;
-            S.HalfWidth = Pairs * QSBlockSize;
+            ForceInterval(S, Pairs);
         }
         Host.CancelAfterSieveProgress = CancelAt;
         BuildFactorBase(S, Host, QSSettleBaseSize(Size, S.Bits));
@@ -158,6 +157,113 @@ std::string CaseName(const ::testing::TestParamInfo<TThreadCase>& Info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ThreadIdentityTest, ::testing::ValuesIn(ThreadCases), CaseName);
+
+// ---------------------------------------------------------------------------
+// Whole runs that go on past their first round: the same rounds, relations,
+// figures and factor for any number of threads
+
+// Everything of a whole run that the window or the report sees, and the
+// relations it ends with.
+struct TRunResult {
+    std::vector<TRow> Rows;
+    std::vector<std::pair<uint16_t, int32_t>> Progress;
+    std::vector<std::pair<uint16_t, uint16_t>> Trials;
+    std::vector<int> Phases;
+    uint16_t Rounds = 0, Dependencies = 0;
+    uint32_t Blocks = 0, Candidates = 0, Full = 0, Combined = 0, Stored = 0, Pair = 0;
+    bool Completed = false;
+    std::string P, Q;
+    bool operator==(const TRunResult&) const = default;
+};
+
+class TTrialHost : public TProgressHost {
+public:
+    void ShowTrial(uint16_t Trial, uint16_t Trials) override {
+        TProgressHost::ShowTrial(Trial, Trials);
+        TrialCalls.emplace_back(Trial, Trials);
+    }
+    std::vector<std::pair<uint16_t, uint16_t>> TrialCalls;
+};
+
+TRunResult WholeRun(const char* N, uint16_t Pairs, uint32_t Cap, unsigned Threads) {
+    TQSState S;
+    TNumberHolder Value, P, Q;
+    FromMpz(Value, TMpz(N));
+    QSPrepare(S, Value);
+    if (Pairs != 0) {
+        ForceInterval(S, Pairs, Cap);
+    }
+    TTrialHost Host;
+    int32_t Duration = 0;
+    NumSetWord(0, P);
+    NumSetWord(0, Q);
+    TRunResult R;
+    R.Completed = RunEngine(S, Host, QSAutoBaseSize(S.Bits), WithThreads(Threads), P, Q, Duration);
+    for (int32_t r = 1; r <= S.RowCount; ++r) {
+        const uint32_t* Bits = &S.BitsPool[size_t(r) * S.RowWords];
+        R.Rows.push_back(
+            {S.Rows[r].Pos, S.Rows[r].PartnerPos, std::vector<uint32_t>(Bits, Bits + S.RowWords)});
+    }
+    R.Progress = Host.Calls;
+    R.Trials = Host.TrialCalls;
+    R.Phases = Host.Phases;
+    R.Rounds = S.Stats.Rounds;
+    R.Dependencies = S.DepCount;
+    R.Blocks = S.Stats.BlocksSieved;
+    R.Candidates = S.Stats.Candidates;
+    R.Full = S.Stats.FullRelations;
+    R.Combined = S.Stats.Combined;
+    R.Stored = S.Stats.PartialsStored;
+    R.Pair = S.Cursor.Pair;
+    R.P = Dec(P);
+    R.Q = Dec(Q);
+    return R;
+}
+
+struct TRoundsCase {
+    const char* N;
+    uint16_t Pairs;  // 0: the run's own interval
+    uint32_t Cap;    // 0: eight times the interval
+    uint16_t Rounds;
+};
+
+// Past an interval too short, to the stop rule and to the cap; more
+// relations after trivial dependencies, taken up inside the block where
+// the first round stopped; a prime, round after round up to the cap.
+const TRoundsCase RoundsCases[] = {
+    {"29190407884087399342260728601750421", 252, 0, 2},
+    {"29190407884087399342260728601750421", 40, 45, 2},
+    {"470038818203", 0, 0, 2},
+    {"549755826233", 0, 0, 12},
+};
+
+class RoundsIdentityTest : public ::testing::TestWithParam<TRoundsCase> {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+};
+
+TEST_P(RoundsIdentityTest, SameRoundsForAnyThreadCount) {
+    const TRoundsCase& c = GetParam();
+    const TRunResult One = WholeRun(c.N, c.Pairs, c.Cap, 1);
+    ASSERT_TRUE(One.Completed);
+    EXPECT_EQ(One.Rounds, c.Rounds);
+    for (const unsigned Threads : {2u, 5u, 32u}) {
+        SCOPED_TRACE(std::to_string(Threads) + " threads");
+        const TRunResult Many = WholeRun(c.N, c.Pairs, c.Cap, Threads);
+        ASSERT_EQ(Many.Rows.size(), One.Rows.size());
+        for (size_t r = 0; r < One.Rows.size(); ++r) {
+            ASSERT_EQ(Many.Rows[r], One.Rows[r]) << "row " << r + 1;
+        }
+        EXPECT_EQ(Many, One);
+    }
+}
+
+std::string RoundsName(const ::testing::TestParamInfo<TRoundsCase>& Info) {
+    return NumberCaseName(Info.param.N, 0, "pairs", Info.param.Pairs) +
+           (Info.param.Cap != 0 ? "_cap" + std::to_string(Info.param.Cap) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, RoundsIdentityTest, ::testing::ValuesIn(RoundsCases), RoundsName);
 
 // ---------------------------------------------------------------------------
 // Abort and errors
