@@ -8,6 +8,7 @@
 // creates; the window is hidden between runs.
 #pragma once
 
+#include <QElapsedTimer>
 #include <cstdint>
 
 #include "engineform.h"
@@ -35,6 +36,11 @@ public:
     // The phase under way: 0 factor base, 1 sieve, 2 elimination, 3 factor
     // extraction.
     uint16_t Phase() const { return FPhase; }
+
+    // The least time between two changes of the sieve's figures on the
+    // screen, in milliseconds (50 unless a test changes it); the figures of
+    // a round's end are always shown.
+    void SetFigureInterval(int Ms) { FFigureInterval = Ms; }
 
     // Controls. Their names are the ones the help document and the tests use.
     QGroupBox* PFBSBox;
@@ -90,6 +96,7 @@ private:
     void EnableBaseSizeBox(bool Value);
     void StopTimer(int32_t Ms);
     QLabel* PhaseTimeLabel(int Phase) const;
+    void ShowSieveFigures();
 
     // The window's part of a run.
     bool Accepts(const TNumber* Value) override;
@@ -102,4 +109,12 @@ private:
 
     uint16_t FPhase = 0;
     uint16_t FBaseSize = 0;
+
+    // The sieve's last figures, and when the screen last showed a change.
+    uint16_t FBlocks = 0;
+    int32_t FDelta = 0;
+    bool FFiguresPending = false;
+    QElapsedTimer FFiguresShown;
+    int FFigureInterval = 50;
+    int FSieveRounds = 0;  // rounds of the sieve begun in this run
 };

@@ -15,6 +15,9 @@ bool TQSForm::Accepts(const TNumber* Value) {
 
 void TQSForm::PrepareRun() {
     ResetDisplay();
+    FFiguresPending = false;
+    FFiguresShown.invalidate();
+    FSieveRounds = 0;
     // Every run starts with the automatic size.
     PFBSCheckBox->setChecked(true);
     PFBSCheckBoxClick();
@@ -54,13 +57,32 @@ void TQSForm::ShowBaseProgress(uint32_t Value) {
 }
 
 void TQSForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
-    BlockEdit->setText(QString::number(Blocks));
-    LineEdit->setText(QString::number(Delta));
+    // Messages go through at every call, as the abort request needs; the
+    // figures change on the screen only now and then, since painting them
+    // at every eighth pair would cost more than the sieve under a real
+    // display. The end of the round shows them exactly (PhaseStopped).
+    FBlocks = Blocks;
+    FDelta = Delta;
+    FFiguresPending = true;
+    if (!FFiguresShown.isValid() || FFiguresShown.elapsed() >= FFigureInterval) {
+        ShowSieveFigures();
+    }
     LetMessagesThrough();
+}
+
+void TQSForm::ShowSieveFigures() {
+    if (!FFiguresPending) {
+        return;
+    }
+    BlockEdit->setText(QString::number(FBlocks));
+    LineEdit->setText(QString::number(FDelta));
+    FFiguresPending = false;
+    FFiguresShown.start();
 }
 
 void TQSForm::SetProgressMax(int Max) {
     ProgressBar->setMaximum(Max);
+    ProgressBar->setValue(0);
 }
 
 void TQSForm::StepProgress() {
@@ -78,16 +100,26 @@ void TQSForm::ShowTrial(uint16_t Trial, uint16_t Trials) {
 
 void TQSForm::PhaseStarted(int Phase) {
     FPhase = static_cast<uint16_t>(Phase);
+    if (Phase == 1 && FSieveRounds++ > 0) {
+        // A later round: the sieve goes on where it stopped ("Bloc" and the
+        // times keep their figures), the elimination and the trials will
+        // run again.
+        ProgressBar->setValue(0);
+        FactorEdit->setText(QStringLiteral("..."));
+    }
 }
 
 void TQSForm::PhaseStopped(int Phase, int32_t Ms) {
     FPhase = static_cast<uint16_t>(Phase);
+    if (Phase == 1) {
+        ShowSieveFigures();
+    }
     StopTimer(Ms);
 }
 
 void TQSForm::StopTimer(int32_t Ms) {
-    // The engine measures the phase; the window shows it rounded to the
-    // nearest second.
+    // The engine measures the phase (its total over the run's rounds); the
+    // window shows it rounded to the nearest second.
     QLabel* Label = PhaseTimeLabel(FPhase);
     const auto Seconds = static_cast<long long>(std::nearbyint(Ms * 0.001));
     Label->setText(QString::number(Seconds) + QStringLiteral(" s"));

@@ -67,8 +67,22 @@ public:
     void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override {
         Notify();
         TQSForm::ShowSieveProgress(Blocks, Delta);
+        Reported.emplace_back(Blocks, Delta);
+        Shown.emplace_back(BlockEdit->text(), LineEdit->text());
+    }
+    void PhaseStarted(int Phase) override {
+        TQSForm::PhaseStarted(Phase);
+        if (Phase == 1) {
+            SieveStarts.emplace_back(ProgressBar->value(), FactorEdit->text());
+        }
     }
     std::vector<std::pair<int, int32_t>> Stopped;
+    // The sieve's figures as the engine reports them and as the window
+    // shows them after each report; the elimination's bar and the trial
+    // field when each round of the sieve begins.
+    std::vector<std::pair<uint16_t, int32_t>> Reported;
+    std::vector<std::pair<QString, QString>> Shown;
+    std::vector<std::pair<int, QString>> SieveStarts;
     std::function<void()> OnMessagePoint;
 
 private:
@@ -120,6 +134,9 @@ protected:
         NumSetWord(0, P);
         NumSetWord(0, Q);
         Form.Stopped.clear();
+        Form.Reported.clear();
+        Form.Shown.clear();
+        Form.SieveStarts.clear();
         SawEnd = false;
         QElapsedTimer Clock;
         Clock.start();
@@ -304,6 +321,35 @@ TEST_F(QSFormTest, FullRunFactorsTheSemiprimeAndAddsEveryPhase) {
     EXPECT_EQ(TQSForm::LastBaseSize, QSAutoBaseSize(83));
 }
 
+TEST_F(QSFormTest, SieveFiguresChangeNowAndThenAndEndExact) {
+    // However long the least time between two changes, the first figures
+    // show at once and the last ones when the sieve ends; with none, every
+    // report shows.
+    for (const int Interval : {3600000, 0}) {
+        SCOPED_TRACE(Interval);
+        Form.SetFigureInterval(Interval);
+        QString EndBlocks, EndDelta;
+        Run(N30, [&](TState State) {
+            if (State == TState::Ready && !Form.OKClicked()) {
+                Click(Form.OKBtn);
+            } else if (State == TState::End && !Form.OKClicked()) {
+                EndBlocks = Form.BlockEdit->text();
+                EndDelta = Form.LineEdit->text();
+                Click(Form.OKBtn);
+            }
+        });
+        ASSERT_GE(Form.Reported.size(), 3u);
+        const auto Figures = [](const std::pair<uint16_t, int32_t>& R) {
+            return std::make_pair(QString::number(R.first), QString::number(R.second));
+        };
+        for (size_t i = 0; i < Form.Reported.size(); ++i) {
+            EXPECT_EQ(Form.Shown[i], Figures(Form.Reported[Interval == 0 ? i : 0])) << i;
+        }
+        EXPECT_EQ(std::make_pair(EndBlocks, EndDelta), Figures(Form.Reported.back()));
+    }
+    Form.SetFigureInterval(50);
+}
+
 TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
     // The Abort button answers a click, and Space or Enter while it has the
     // focus; Escape, tried first each time, does nothing during the run.
@@ -486,6 +532,13 @@ TEST_F(QSFormTest, FailureShowsTheNoticeUntilTheNextRun) {
         if (i > 3) {
             EXPECT_GE(Form.Stopped[i].second, Form.Stopped[i - 3].second) << i;
         }
+    }
+    // Each later round of the sieve empties the bar and the trial field
+    // that the last round filled.
+    ASSERT_EQ(Form.SieveStarts.size(), (Form.Stopped.size() - 1) / 3);
+    for (const auto& [Bar, Trial] : Form.SieveStarts) {
+        EXPECT_EQ(Bar, 0);
+        EXPECT_EQ(Trial, "...");
     }
 
     bool NoticeGone = false;
