@@ -1,8 +1,10 @@
 // Quadratic sieve benchmark.
 //
-//   build/bin/bench_qs                  the table below, then the sieve per block
+//   build/bin/bench_qs                  the two tables below, then the sieve per block
 //   build/bin/bench_qs --runs 5 --digits 40,45,48,50 --threads 8 --no-gp
-//   build/bin/bench_qs --benchmark_filter=NONE     the table alone
+//   build/bin/bench_qs --sample 40 --digits none --benchmark_filter=NONE
+//                                       the second table alone (about a minute
+//                                       on 15 cores; --sample 0 leaves it out)
 //
 // First a table: fixed balanced semiprimes (40, 45, 48 and 50 digits by
 // default) factored by our engine with one thread and with all threads
@@ -13,8 +15,14 @@
 // brackets; the two runs of ours must agree on every figure of the sieve
 // and on the factor, or the row says so. The ratios: speed-up of all
 // threads over one, that speed-up per thread, and our all-threads time
-// over gp's. Then Google Benchmark measures the sieve alone (one block
-// filled and scanned on one thread) and reports its cost per position.
+// over gp's. Then a second table: for each of 46, 48 and 50 digits, and
+// for the 50-digit numbers of 167 bits (2^166 up to 10^50), --sample
+// balanced semiprimes (40 by default) drawn from a generator seeded by the
+// size, so that every run draws the same, factored with all threads: how
+// many are factored, the median and the largest time, how many runs went
+// on past their first round, and what the slowest run spent its time on.
+// Then Google Benchmark measures the sieve alone (one block filled and
+// scanned on one thread) and reports its cost per position.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -192,6 +200,95 @@ void FactorTable(const std::vector<int>& Sizes, bool UseGp, int Runs, unsigned T
     }
 }
 
+// A sample of sizes: N of Digits digits, or of 167 bits below 10^50 when
+// Digits is 0.
+struct TSampleSize {
+    int Digits;
+    const char* Name;
+};
+
+// A product of two primes near the square root of a random N in [Low,
+// High): p below sqrt(High), q = the next prime above a random value of
+// [Low / p, High / p).
+std::string BalancedSemiprime(gmp_randstate_t Random, mpz_srcptr Low, mpz_srcptr High) {
+    mpz_t p, q, n, a, b;
+    mpz_inits(p, q, n, a, b, nullptr);
+    do {
+        mpz_sqrt(a, Low);
+        mpz_sqrt(b, High);
+        mpz_sub(b, b, a);
+        mpz_urandomm(p, Random, b);
+        mpz_add(p, p, a);
+        mpz_nextprime(p, p);
+        mpz_cdiv_q(a, Low, p);
+        mpz_fdiv_q(b, High, p);
+        mpz_sub(b, b, a);
+        if (mpz_sgn(b) <= 0) {
+            continue;
+        }
+        mpz_urandomm(q, Random, b);
+        mpz_add(q, q, a);
+        mpz_nextprime(q, q);
+        mpz_mul(n, p, q);
+    } while (mpz_cmp(n, Low) < 0 || mpz_cmp(n, High) >= 0 || mpz_cmp(p, q) == 0);
+    std::string S = amvtest::MpzStr(n);
+    mpz_clears(p, q, n, a, b, nullptr);
+    return S;
+}
+
+void SampleTable(int Count, unsigned Threads) {
+    AmvInit();
+    const TSampleSize Sizes[] = {
+        {46, "46 digits"}, {48, "48 digits"}, {50, "50 digits"}, {0, "167 bits"}};
+    std::printf(
+        "\n%d balanced semiprimes a size, all threads (%u), ms; went on: runs that needed more "
+        "than one round, past: of those, runs that sieved past the interval (131070 blocks)\n",
+        Count, Threads);
+    std::printf("%-10s %8s %8s %8s %7s %5s  %s\n", "size", "factored", "median", "max", "went on",
+                "past", "the slowest run");
+    for (const TSampleSize& Size : Sizes) {
+        gmp_randstate_t Random;
+        gmp_randinit_default(Random);
+        gmp_randseed_ui(Random, 20261223u + unsigned(Size.Digits));
+        mpz_t Low, High;
+        mpz_inits(Low, High, nullptr);
+        if (Size.Digits > 0) {
+            mpz_ui_pow_ui(Low, 10, Size.Digits - 1);
+            mpz_ui_pow_ui(High, 10, Size.Digits);
+        } else {
+            mpz_ui_pow_ui(Low, 2, 166);
+            mpz_ui_pow_ui(High, 10, 50);
+        }
+        TTimes Times;
+        int Factored = 0, WentOn = 0, Past = 0;
+        TOurRun Slowest;
+        std::string SlowestN;
+        for (int i = 0; i < Count; ++i) {
+            const std::string N = BalancedSemiprime(Random, Low, High);
+            const TOurRun Run = RunOurs(N, Threads);
+            Times.Ms.push_back(Run.Ms);
+            Factored += Run.Factor != "no factor";
+            WentOn += Run.Result.Stats.Rounds > 1;
+            Past += Run.Result.Stats.BlocksSieved > 2u * 65535;
+            if (i == 0 || Run.Ms > Slowest.Ms) {
+                Slowest = Run;
+                SlowestN = N;
+            }
+        }
+        const TQSRunStats& S = Slowest.Result.Stats;
+        std::printf(
+            "%-10s %5d/%-2d %8.0f %8.0f %7d %5d  N = %s: %u rounds, %u blocks, base %u, %d "
+            "relations; phases ms: base %d, sieve %d, elimination %d, extraction %d; %u trials\n",
+            Size.Name, Factored, Count, Times.Median(),
+            *std::max_element(Times.Ms.begin(), Times.Ms.end()), WentOn, Past, SlowestN.c_str(),
+            S.Rounds, S.BlocksSieved, S.FBCount, S.Relations, S.PhaseMs[0], S.PhaseMs[1],
+            S.PhaseMs[2], S.PhaseMs[3], S.Trials);
+        std::fflush(stdout);
+        mpz_clears(Low, High, nullptr);
+        gmp_randclear(Random);
+    }
+}
+
 // The sieve of one block (fill, every prime, scan) for a semiprime of the
 // given digit count, with the engine set up as the run does it.
 void BM_SieveBlock(benchmark::State& State) {
@@ -227,15 +324,20 @@ int main(int argc, char** argv) {
     std::vector<int> Sizes = {40, 45, 48, 50};
     bool UseGp = std::system("gp --version-short >/dev/null 2>&1") == 0;
     int Runs = 3;
+    int Sample = 40;
     unsigned Threads = QSDefaultThreads();
     std::vector<char*> Rest = {argv[0]};
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--digits") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
+            Sample = std::max(0, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--digits") == 0 && i + 1 < argc) {
             Sizes.clear();
             std::stringstream In(argv[++i]);
             std::string Item;
             while (std::getline(In, Item, ',')) {
-                Sizes.push_back(std::atoi(Item.c_str()));
+                if (std::atoi(Item.c_str()) > 0) {
+                    Sizes.push_back(std::atoi(Item.c_str()));
+                }
             }
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             Runs = std::max(1, std::atoi(argv[++i]));
@@ -251,6 +353,9 @@ int main(int argc, char** argv) {
         std::printf("gp not used (scripts/bench-deps.sh installs it): our times only\n");
     }
     FactorTable(Sizes, UseGp, Runs, Threads);
+    if (Sample > 0) {
+        SampleTable(Sample, Threads);
+    }
     int Count = static_cast<int>(Rest.size());
     benchmark::Initialize(&Count, Rest.data());
     benchmark::RunSpecifiedBenchmarks();
