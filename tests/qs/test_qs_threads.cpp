@@ -19,26 +19,62 @@ struct TRow {
     bool operator==(const TRow&) const = default;
 };
 
-// Everything a sieve leaves behind that the later phases or the window see.
-struct TSieveResult {
-    std::vector<TRow> Rows;
-    std::vector<uint8_t> Covered;
-    uint16_t CoveredCount = 0;
-    bool AllCovered = false;
-    uint16_t BlockPairs = 0;
-    uint32_t BlocksSieved = 0, Candidates = 0, Full = 0, Combined = 0, Stored = 0;
-    std::vector<std::pair<uint16_t, int32_t>> Progress;
-    std::string Error;  // what the sieve raised, if anything
-    bool operator==(const TSieveResult&) const = default;
-};
-
 class TProgressHost : public TRecordingHost {
 public:
     void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override {
         TRecordingHost::ShowSieveProgress(Blocks, Delta);
         Calls.emplace_back(Blocks, Delta);
     }
+    void ShowTrial(uint16_t Trial, uint16_t Trials) override {
+        TRecordingHost::ShowTrial(Trial, Trials);
+        TrialCalls.emplace_back(Trial, Trials);
+    }
     std::vector<std::pair<uint16_t, int32_t>> Calls;
+    std::vector<std::pair<uint16_t, uint16_t>> TrialCalls;
+};
+
+// The relations as the sieve recorded them (the elimination works on a
+// copy of their bits), its counts and the progress it showed.
+struct TSieveFigures {
+    std::vector<TRow> Rows;
+    uint32_t BlocksSieved = 0, Candidates = 0, Full = 0, Combined = 0, Stored = 0;
+    std::vector<std::pair<uint16_t, int32_t>> Progress;
+    bool operator==(const TSieveFigures&) const = default;
+};
+
+TSieveFigures SieveFiguresOf(const TQSState& S, const TProgressHost& Host) {
+    TSieveFigures F;
+    for (int32_t r = 1; r <= S.RowCount; ++r) {
+        const uint32_t* Bits = &S.BitsPool[size_t(r) * S.RowWords];
+        F.Rows.push_back(
+            {S.Rows[r].Pos, S.Rows[r].PartnerPos, std::vector<uint32_t>(Bits, Bits + S.RowWords)});
+    }
+    F.BlocksSieved = S.Stats.BlocksSieved;
+    F.Candidates = S.Stats.Candidates;
+    F.Full = S.Stats.FullRelations;
+    F.Combined = S.Stats.Combined;
+    F.Stored = S.Stats.PartialsStored;
+    F.Progress = Host.Calls;
+    return F;
+}
+
+// The rows one by one first, so that a difference names its row.
+void ExpectSameRows(const TSieveFigures& Many, const TSieveFigures& One) {
+    ASSERT_EQ(Many.Rows.size(), One.Rows.size());
+    for (size_t r = 0; r < One.Rows.size(); ++r) {
+        ASSERT_EQ(Many.Rows[r], One.Rows[r]) << "row " << r + 1;
+    }
+}
+
+// Everything a sieve leaves behind that the later phases or the window see.
+struct TSieveResult {
+    TSieveFigures Figures;
+    std::vector<uint8_t> Covered;
+    uint16_t CoveredCount = 0;
+    bool AllCovered = false;
+    uint16_t BlockPairs = 0;
+    std::string Error;  // what the sieve raised, if anything
+    bool operator==(const TSieveResult&) const = default;
 };
 
 // One number: its factor base, then the sieve with the given options.
@@ -60,21 +96,11 @@ public:
         } catch (const std::exception& E) {
             Result.Error = E.what();
         }
-        for (int32_t r = 1; r <= S.RowCount; ++r) {
-            const TRelationRow& Row = S.Rows[r];
-            Result.Rows.push_back(
-                {Row.Pos, Row.PartnerPos, std::vector<uint32_t>(Row.Bits, Row.Bits + S.RowWords)});
-        }
+        Result.Figures = SieveFiguresOf(S, Host);
         Result.Covered = S.FBCovered;
         Result.CoveredCount = S.FBCoveredCount;
         Result.AllCovered = S.FBAllCovered;
         Result.BlockPairs = S.BlockPairs;
-        Result.BlocksSieved = S.Stats.BlocksSieved;
-        Result.Candidates = S.Stats.Candidates;
-        Result.Full = S.Stats.FullRelations;
-        Result.Combined = S.Stats.Combined;
-        Result.Stored = S.Stats.PartialsStored;
-        Result.Progress = Host.Calls;
     }
 
     // The elimination and the factor extraction after the sieve.
@@ -137,16 +163,13 @@ TEST_P(ThreadIdentityTest, SameRelationsCountsAndFactor) {
     const TThreadCase& c = GetParam();
     TSieveRun One(c.N, c.Size, WithThreads(1), -1, c.Pairs);
     ASSERT_TRUE(One.Result.Error.empty()) << One.Result.Error;
-    ASSERT_FALSE(One.Result.Rows.empty());
-    EXPECT_EQ(One.Result.BlocksSieved == 2u * One.Result.BlockPairs, c.Pairs != 0);
+    ASSERT_FALSE(One.Result.Figures.Rows.empty());
+    EXPECT_EQ(One.Result.Figures.BlocksSieved == 2u * One.Result.BlockPairs, c.Pairs != 0);
     const std::string Factor = One.Factor();
     for (const unsigned Threads : {2u, 5u, 32u}) {
         SCOPED_TRACE(std::to_string(Threads) + " threads");
         TSieveRun Many(c.N, c.Size, WithThreads(Threads), -1, c.Pairs);
-        ASSERT_EQ(Many.Result.Rows.size(), One.Result.Rows.size());
-        for (size_t r = 0; r < One.Result.Rows.size(); ++r) {
-            ASSERT_EQ(Many.Result.Rows[r], One.Result.Rows[r]) << "row " << r + 1;
-        }
+        ExpectSameRows(Many.Result.Figures, One.Result.Figures);
         EXPECT_EQ(Many.Result, One.Result);
         EXPECT_EQ(Many.Factor(), Factor);
     }
@@ -165,24 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ThreadIdentityTest, ::testing::ValuesIn(Thread
 // Everything of a whole run that the window or the report sees, and the
 // relations it ends with.
 struct TRunResult {
-    std::vector<TRow> Rows;
-    std::vector<std::pair<uint16_t, int32_t>> Progress;
+    TSieveFigures Figures;
     std::vector<std::pair<uint16_t, uint16_t>> Trials;
     std::vector<int> Phases;
     uint16_t Rounds = 0, Dependencies = 0;
-    uint32_t Blocks = 0, Candidates = 0, Full = 0, Combined = 0, Stored = 0, Pair = 0;
+    uint32_t Pair = 0;
     bool Completed = false;
     std::string P, Q;
     bool operator==(const TRunResult&) const = default;
-};
-
-class TTrialHost : public TProgressHost {
-public:
-    void ShowTrial(uint16_t Trial, uint16_t Trials) override {
-        TProgressHost::ShowTrial(Trial, Trials);
-        TrialCalls.emplace_back(Trial, Trials);
-    }
-    std::vector<std::pair<uint16_t, uint16_t>> TrialCalls;
 };
 
 TRunResult WholeRun(const char* N, uint16_t Pairs, uint32_t Cap, unsigned Threads) {
@@ -193,27 +206,17 @@ TRunResult WholeRun(const char* N, uint16_t Pairs, uint32_t Cap, unsigned Thread
     if (Pairs != 0) {
         ForceInterval(S, Pairs, Cap);
     }
-    TTrialHost Host;
+    TProgressHost Host;
     int32_t Duration = 0;
     NumSetWord(0, P);
     NumSetWord(0, Q);
     TRunResult R;
     R.Completed = RunEngine(S, Host, QSAutoBaseSize(S.Bits), WithThreads(Threads), P, Q, Duration);
-    for (int32_t r = 1; r <= S.RowCount; ++r) {
-        const uint32_t* Bits = &S.BitsPool[size_t(r) * S.RowWords];
-        R.Rows.push_back(
-            {S.Rows[r].Pos, S.Rows[r].PartnerPos, std::vector<uint32_t>(Bits, Bits + S.RowWords)});
-    }
-    R.Progress = Host.Calls;
+    R.Figures = SieveFiguresOf(S, Host);
     R.Trials = Host.TrialCalls;
     R.Phases = Host.Phases;
     R.Rounds = S.Stats.Rounds;
     R.Dependencies = S.DepCount;
-    R.Blocks = S.Stats.BlocksSieved;
-    R.Candidates = S.Stats.Candidates;
-    R.Full = S.Stats.FullRelations;
-    R.Combined = S.Stats.Combined;
-    R.Stored = S.Stats.PartialsStored;
     R.Pair = S.Cursor.Pair;
     R.P = Dec(P);
     R.Q = Dec(Q);
@@ -250,10 +253,7 @@ TEST_P(RoundsIdentityTest, SameRoundsForAnyThreadCount) {
     for (const unsigned Threads : {2u, 5u, 32u}) {
         SCOPED_TRACE(std::to_string(Threads) + " threads");
         const TRunResult Many = WholeRun(c.N, c.Pairs, c.Cap, Threads);
-        ASSERT_EQ(Many.Rows.size(), One.Rows.size());
-        for (size_t r = 0; r < One.Rows.size(); ++r) {
-            ASSERT_EQ(Many.Rows[r], One.Rows[r]) << "row " << r + 1;
-        }
+        ExpectSameRows(Many.Figures, One.Figures);
         EXPECT_EQ(Many, One);
     }
 }
@@ -281,7 +281,7 @@ TEST_F(ThreadStopTest, AbortLeavesTheSameState) {
     for (const int CancelAt : {0, 1, 3}) {
         SCOPED_TRACE("cancel at progress call " + std::to_string(CancelAt));
         TSieveRun One(N, 0, WithThreads(1), CancelAt);
-        EXPECT_EQ(One.Result.BlocksSieved, 16u * (CancelAt + 1));
+        EXPECT_EQ(One.Result.Figures.BlocksSieved, 16u * (CancelAt + 1));
         for (const unsigned Threads : {3u, 16u}) {
             TSieveRun Many(N, 0, WithThreads(Threads), CancelAt);
             EXPECT_EQ(Many.Result, One.Result) << Threads << " threads";
@@ -305,7 +305,7 @@ TEST_F(ThreadStopTest, AWorkersErrorReachesTheCaller) {
         Options.Threads = 1;
         TSieveRun One(N, 0, Options);
         EXPECT_EQ(One.Result.Error, Arithmetic ? "Amv  Erreur 4-1" : "block 37");
-        EXPECT_EQ(One.Result.BlocksSieved, 37u);
+        EXPECT_EQ(One.Result.Figures.BlocksSieved, 37u);
         for (const unsigned Threads : {2u, 9u}) {
             Options.Threads = Threads;
             TSieveRun Many(N, 0, Options);
@@ -334,7 +334,7 @@ TEST_F(ThreadStopTest, BlocksPastTheStopAreNeverSeen) {
     // one at which the run has enough must not reach the caller.
     const char* const Short = "621936991825441014845043582499";
     TSieveRun One(Short, 0, WithThreads(1));
-    const uint32_t Used = One.Result.BlocksSieved;
+    const uint32_t Used = One.Result.Figures.BlocksSieved;
     ASSERT_LT(Used, 2u * One.Result.BlockPairs);
     TSieveOptions Options;
     Options.Threads = 8;
