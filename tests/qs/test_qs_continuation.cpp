@@ -168,9 +168,9 @@ const TOneRoundCase OneRoundCases[] = {
     // 48 digits, 157 bits.
     {"126417563957576974098361359279211165554956267623", 0, 0, 2867, 17375, 41941, 12, 4,
      "209147525159868649664347", 0x2b4003c0ea48fa25, 0xf687092b29669668},
-    // 50 digits, 163 bits.
-    {"7530069261222125472232291609980696159386674907327", 0, 0, 3156, 51794, 83728, 8, 1,
-     "2314137057553582422395867", 0xe6cd126899d254b6, 0x1c0d5c97716bee0b},
+    // 50 digits, 165 bits.
+    {"24792716226913165497033530259334256728549433557969", 0, 0, 3227, 15193, 48759, 13, 3,
+     "9171176352258885015474439", 0xfc5503494461af88, 0x2b1ecfe1b9413068},
 };
 
 class OneRoundTest : public ::testing::TestWithParam<TOneRoundCase> {};
@@ -497,17 +497,20 @@ TEST(QSContinuationTest, TheCapEndsTheRunWithoutAFactor) {
 // 167 bits
 
 TEST(QS167BitTest, AProductOfTwo25DigitPrimes) {
-    // (10^25 - 321) (10^25 - 123), k = 3: kN of 168 bits, the largest table
-    // of large primes and the threshold factor 0.815.
-    const char* const N = "99999999999999999999995560000000000000000000039483";
+    // k = 7: kN of 169 bits, as long as any run has; the largest table of
+    // large primes and the threshold factor 0.815.
+    const char* const N = "95768534469065210193241493471659539249428086149463";
     TEngineRun Run;
     Run.Go(N);
     ASSERT_EQ(Run.S.Bits, 167);
     ASSERT_TRUE(Run.Completed);
     CheckFactor(Run, N);
-    EXPECT_TRUE(Dec(Run.P) == "9999999999999999999999679" ||
-                Dec(Run.Q) == "9999999999999999999999679");
-    EXPECT_EQ(Run.S.Multiplier, 3);
+    EXPECT_TRUE(Dec(Run.P) == "9741513948073898124918689" ||
+                Dec(Run.Q) == "9741513948073898124918689");
+    EXPECT_EQ(Run.S.Multiplier, 7);
+    TMpz kn(N);
+    mpz_mul_ui(kn, kn, 7);
+    EXPECT_EQ(mpz_sizeinbase(kn, 2), 169u);
     EXPECT_EQ(QSSettleBaseSize(0, 167), 3398);
     EXPECT_EQ(Run.S.ThresholdFactor, 0.815L);
     EXPECT_EQ(Run.S.BlockPairs, 65535);

@@ -100,15 +100,15 @@ TEST_F(QSMainWindowTest, F11FactorsA25DigitSemiprimeIntoTheEditor) {
 
 TEST_F(QSMainWindowTest, F11FactorsA167BitProductOfTwo25DigitPrimes) {
     // From 2^166 up, the largest 50-digit numbers: the sieve takes them too.
-    PressF11("99999999999999999999995560000000000000000000039483");
+    PressF11("93728750892465231027295956682387174197453141691249");
     const QStringList Lines = MaskedLines();
     const QStringList Tail = {
         QStringLiteral(" N = P x Q"),
         QStringLiteral(" ~~~~~~~~~"),
-        QStringLiteral(" P = 9 999 999 999 999 999 999 999 679"),
+        QStringLiteral(" P = 9 457 850 501 947 429 873 477 133"),
         QStringLiteral(" 25 chiffres - Probablement premier (fpp-20)"),
         QString(),
-        QStringLiteral(" Q = 9 999 999 999 999 999 999 999 877"),
+        QStringLiteral(" Q = 9 910 153 567 469 257 620 350 453"),
         QStringLiteral(" 25 chiffres - Probablement premier (fpp-20)"),
         QString(),
         DurationPrefix + QStringLiteral("<durée>"),
