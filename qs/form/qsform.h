@@ -8,8 +8,9 @@
 // creates; the window is hidden between runs.
 #pragma once
 
-#include <QElapsedTimer>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "engineform.h"
 #include "qsengine.h"
@@ -37,10 +38,12 @@ public:
     // extraction.
     uint16_t Phase() const { return FPhase; }
 
-    // The least time between two changes of the sieve's figures on the
-    // screen, in milliseconds (50 unless a test changes it); the figures of
-    // a round's end are always shown.
-    void SetFigureInterval(int Ms) { FFigureInterval = Ms; }
+    // Replaces the clock that paces the sieve's figures (tests).
+    void SetDisplayClock(std::function<uint32_t()> Clock) { FDisplayClock = std::move(Clock); }
+
+    // The sieve's figures ("Bloc", "Delta") change at most this often while
+    // the engine runs; those of the end of each round are always shown.
+    static constexpr uint32_t FiguresIntervalMs = 40;
 
     // Controls. Their names are the ones the help document and the tests use.
     QGroupBox* PFBSBox;
@@ -110,11 +113,12 @@ private:
     uint16_t FPhase = 0;
     uint16_t FBaseSize = 0;
 
-    // The sieve's last figures, and when the screen last showed a change.
+    // The sieve's last figures, and when they last changed on the screen
+    // (not yet in this run: the first figures show at once).
+    std::function<uint32_t()> FDisplayClock;
     uint16_t FBlocks = 0;
     int32_t FDelta = 0;
     bool FFiguresPending = false;
-    QElapsedTimer FFiguresShown;
-    int FFigureInterval = 50;
+    std::optional<uint32_t> FShownAt;
     int FSieveRounds = 0;  // rounds of the sieve begun in this run
 };

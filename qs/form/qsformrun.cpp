@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kvtclock.h"
 #include "qsform.h"
 
 bool TQSForm::Accepts(const TNumber* Value) {
@@ -16,7 +17,7 @@ bool TQSForm::Accepts(const TNumber* Value) {
 void TQSForm::PrepareRun() {
     ResetDisplay();
     FFiguresPending = false;
-    FFiguresShown.invalidate();
+    FShownAt.reset();
     FSieveRounds = 0;
     // Every run starts with the automatic size.
     PFBSCheckBox->setChecked(true);
@@ -64,7 +65,9 @@ void TQSForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     FBlocks = Blocks;
     FDelta = Delta;
     FFiguresPending = true;
-    if (!FFiguresShown.isValid() || FFiguresShown.elapsed() >= FFigureInterval) {
+    const uint32_t Now = FDisplayClock ? FDisplayClock() : TickCount();
+    if (!FShownAt || Now - *FShownAt >= FiguresIntervalMs) {
+        FShownAt = Now;
         ShowSieveFigures();
     }
     LetMessagesThrough();
@@ -77,7 +80,6 @@ void TQSForm::ShowSieveFigures() {
     BlockEdit->setText(QString::number(FBlocks));
     LineEdit->setText(QString::number(FDelta));
     FFiguresPending = false;
-    FFiguresShown.start();
 }
 
 void TQSForm::SetProgressMax(int Max) {

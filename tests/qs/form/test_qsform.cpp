@@ -322,12 +322,13 @@ TEST_F(QSFormTest, FullRunFactorsTheSemiprimeAndAddsEveryPhase) {
 }
 
 TEST_F(QSFormTest, SieveFiguresChangeNowAndThenAndEndExact) {
-    // However long the least time between two changes, the first figures
-    // show at once and the last ones when the sieve ends; with none, every
-    // report shows.
-    for (const int Interval : {3600000, 0}) {
-        SCOPED_TRACE(Interval);
-        Form.SetFigureInterval(Interval);
+    // With a clock that stands still, the first figures show at once and the
+    // last ones when the sieve ends; with one that moves on by the interval
+    // at every report, every report shows.
+    for (const uint32_t Step : {0u, TQSForm::FiguresIntervalMs}) {
+        SCOPED_TRACE(Step);
+        uint32_t Now = 1000;
+        Form.SetDisplayClock([&Now, Step] { return Now += Step; });
         QString EndBlocks, EndDelta;
         Run(N30, [&](TState State) {
             if (State == TState::Ready && !Form.OKClicked()) {
@@ -343,11 +344,11 @@ TEST_F(QSFormTest, SieveFiguresChangeNowAndThenAndEndExact) {
             return std::make_pair(QString::number(R.first), QString::number(R.second));
         };
         for (size_t i = 0; i < Form.Reported.size(); ++i) {
-            EXPECT_EQ(Form.Shown[i], Figures(Form.Reported[Interval == 0 ? i : 0])) << i;
+            EXPECT_EQ(Form.Shown[i], Figures(Form.Reported[Step != 0 ? i : 0])) << i;
         }
         EXPECT_EQ(std::make_pair(EndBlocks, EndDelta), Figures(Form.Reported.back()));
     }
-    Form.SetFigureInterval(50);
+    Form.SetDisplayClock(nullptr);
 }
 
 TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
