@@ -96,39 +96,39 @@ uint16_t NumGetHalf(const TNumber* X, uint16_t Index);  // 13-4 when Index >= 40
 // ---------------------------------------------------------------------------
 // Linear operations
 
-void NumAdd(PNumber X, const TNumber* Y);      // 2-1
-void NumSub(PNumber X, const TNumber* Y);      // 51-2
-void NumSubFrom(PNumber X, const TNumber* Y);  // X := Y - X; 51-2
-void NumAddCard(PNumber X, uint32_t C);        // 3-1
-void NumAddWord(PNumber X, uint16_t W);        // 3-1
-void NumSubCard(PNumber X, uint32_t C);        // 52-2
-void NumMulCard(PNumber X, uint32_t C);        // 30-1
-void NumMulWord(PNumber X, uint16_t W);        // 30-1
-uint32_t NumDivCard(PNumber X, uint32_t C);    // 11-3
-uint16_t NumDivWord(PNumber X, uint16_t W);    // 11-3
+void NumAdd(PNumber X, const TNumber* Y);           // 2-1
+void NumSub(PNumber X, const TNumber* Y);           // 51-2
+void NumSubFrom(PNumber X, const TNumber* Y);       // X := Y - X; 51-2
+void NumAddCard(PNumber X, uint32_t C);             // 3-1
+void NumAddWord(PNumber X, uint16_t W);             // 3-1
+void NumSubCard(PNumber X, uint32_t C);             // 52-2
+void NumMulCard(PNumber X, uint32_t C);             // 30-1
+void NumMulWord(PNumber X, uint16_t W);             // 30-1
+uint32_t NumDivCard(PNumber X, uint32_t C);         // 11-3
+uint16_t NumDivWord(PNumber X, uint16_t W);         // 11-3
 uint32_t NumModCard(const TNumber* X, uint32_t C);  // 28-3
 uint16_t NumModWord(const TNumber* X, uint16_t W);  // 28-3
-void NumInc(PNumber X);                        // 19-1, X zeroed first
-void NumDec(PNumber X);                        // 9-2
-void NumShl1(PNumber X);                       // 42-1
+void NumInc(PNumber X);                             // 19-1, X zeroed first
+void NumDec(PNumber X);                             // 9-2
+void NumShl1(PNumber X);                            // 42-1
 bool NumShr1(PNumber X);
-void NumShl(PNumber X, uint16_t Count);        // 41-1
+void NumShl(PNumber X, uint16_t Count);  // 41-1
 void NumShr(PNumber X, uint16_t Count);
-void NumSetOnes(PNumber X, uint16_t Bits);     // 1-4
-bool NumTestBit(const TNumber* X, uint16_t Bit);  // 6-4
-void NumSetBit(PNumber X, uint16_t Bit);       // 8-4
-void NumClearBit(PNumber X, uint16_t Bit);     // 8-4
+void NumSetOnes(PNumber X, uint16_t Bits);            // 1-4
+bool NumTestBit(const TNumber* X, uint16_t Bit);      // 6-4
+void NumSetBit(PNumber X, uint16_t Bit);              // 8-4
+void NumClearBit(PNumber X, uint16_t Bit);            // 8-4
 void NumPutBit(PNumber X, uint16_t Bit, bool Value);  // 8-4
-uint16_t NumLowBit(const TNumber* X);          // 4-4
+uint16_t NumLowBit(const TNumber* X);                 // 4-4
 
 // ---------------------------------------------------------------------------
 // Products and long division
 
-void NumMul(PNumber X, const TNumber* Y);           // 29-1; X and Y may be one record
-void NumSqr(PNumber X);                             // 46-1 above 10 limbs
+void NumMul(PNumber X, const TNumber* Y);             // 29-1; X and Y may be one record
+void NumSqr(PNumber X);                               // 46-1 above 10 limbs
 void NumDivMod(PNumber X, PNumber Y, uint16_t Code);  // X := X mod Y, Y := X div Y
-void NumMod(PNumber X, const TNumber* Y);           // 27-3
-bool NumDiv(PNumber X, const TNumber* Y);           // 10-3; True when exact
+void NumMod(PNumber X, const TNumber* Y);             // 27-3
+bool NumDiv(PNumber X, const TNumber* Y);             // 10-3; True when exact
 
 // ---------------------------------------------------------------------------
 // Powers and the strong test
@@ -144,7 +144,7 @@ bool NumStrongTest(const TNumber* N, uint16_t Base);            // 45-k
 // The longest text that NumFromStr takes, in characters, blanks included.
 constexpr size_t AmvMaxTextLength = 65520;
 
-void NumFromStr(const std::string& S, PNumber X);             // 50-1, 50-5
+void NumFromStr(const std::string& S, PNumber X);               // 50-1, 50-5
 void NumToStr(const TNumber* X, uint8_t Mode, std::string& S);  // modes 0, 3, 9; 34-4
 int NumDigitCount(const TNumber* X);
 
@@ -174,11 +174,11 @@ void NumLoadFromFile(PNumber X, const std::string& FileName);       // 24-6, EIn
 // ---------------------------------------------------------------------------
 // Number theory
 
-void NumGcd(PNumber X, const TNumber* Y);                 // 15-8
-int NumJacobi(const TNumber* A, const TNumber* N);        // 22-8, 22-4
-int16_t CardJacobi(uint32_t A, uint32_t N);               // 22-4
+void NumGcd(PNumber X, const TNumber* Y);           // 15-8
+int NumJacobi(const TNumber* A, const TNumber* N);  // 22-8, 22-4
+int16_t CardJacobi(uint32_t A, uint32_t N);         // 22-4
 void NumSqrt(PNumber X);
-void NumSqrtMod(PNumber A, const TNumber* P);             // 48-8, 48-4, 48-k
+void NumSqrtMod(PNumber A, const TNumber* P);  // 48-8, 48-4, 48-k
 
 // ---------------------------------------------------------------------------
 // RAII holder for callers that own a number for the length of a scope.

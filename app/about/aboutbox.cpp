@@ -91,12 +91,10 @@ TAboutBox::TAboutBox(QWidget* Parent)
     auto* Column = new QVBoxLayout(Panel);
     Column->setContentsMargins(6, 6, 6, 8);
     Column->setSpacing(0);
-    auto* ProductName =
-        PanelLabel(Panel, "KVT~50", CourierNewFont(48, true));
+    auto* ProductName = PanelLabel(Panel, "KVT~50", CourierNewFont(48, true));
     ProductName->setObjectName("ProductName");
     Column->addWidget(ProductName);
-    auto* Version =
-        PanelLabel(Panel, "Version 2.0", SansSerifFont(11, true));
+    auto* Version = PanelLabel(Panel, "Version 2.0", SansSerifFont(11, true));
     Version->setObjectName("Version");
     Column->addWidget(Version);
     Column->addSpacing(10);

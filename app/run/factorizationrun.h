@@ -31,9 +31,9 @@ struct TRunNumbers {
 };
 
 enum class TRunOutcome {
-    Cancelled,   // the editor was over-full and the user kept it
-    Complete,    // N fully reported: a prime verdict or two factors
-    Failed,      // the engine found no factor or was abandoned
+    Cancelled,  // the editor was over-full and the user kept it
+    Complete,   // N fully reported: a prime verdict or two factors
+    Failed,     // the engine found no factor or was abandoned
 };
 
 // Writes the whole report into Memo. An error raised on the way still gets
