@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Debian's clang-format, which keeps the C++ sources in the layout of the
+# repository's .clang-format (scripts/ci-format.sh checks it).
+set -euo pipefail
+
+exec "$(dirname "$0")/install-packages.sh" clang-format
