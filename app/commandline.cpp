@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "helpviewer.h"
-#include "kvtversion.h"
-#include "programfiles.h"
+#include "app/help/helpviewer.h"
+#include "app/programfiles.h"
+#include "app/run/kvtversion.h"
 
 namespace {
 

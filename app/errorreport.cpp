@@ -1,8 +1,8 @@
-#include "errorreport.h"
+#include "app/errorreport.h"
 
 #include <new>
 
-#include "userdialogs.h"
+#include "app/userdialogs.h"
 
 QString ErrorText(const std::exception_ptr& Error) {
     try {

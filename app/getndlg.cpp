@@ -1,4 +1,4 @@
-#include "getndlg.h"
+#include "app/getndlg.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <string>
 
-#include "fonts.h"
-#include "userdialogs.h"
-#include "windowplacement.h"
+#include "app/dialogkit/fonts.h"
+#include "app/dialogkit/windowplacement.h"
+#include "app/userdialogs.h"
 
 namespace {
 

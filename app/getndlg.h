@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 class QFrame;
 class QPushButton;

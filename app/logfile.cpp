@@ -1,4 +1,4 @@
-#include "logfile.h"
+#include "app/logfile.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "kvtfile.h"
+#include "arith/kvtfile.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <QPushButton>
 #include <optional>
 
-#include "aboutbox.h"
-#include "amv.h"
-#include "appicon.h"
-#include "commandline.h"
-#include "errorreport.h"
-#include "getndlg.h"
-#include "kvtutils.h"
-#include "mainform.h"
-#include "qsform.h"
-#include "rhoform.h"
-#include "userdialogs.h"
+#include "app/about/aboutbox.h"
+#include "app/commandline.h"
+#include "app/errorreport.h"
+#include "app/getndlg.h"
+#include "app/icons/appicon.h"
+#include "app/mainform.h"
+#include "app/userdialogs.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
+#include "report/kvtutils.h"
+#include "rho/rhoform.h"
 
 namespace {
 

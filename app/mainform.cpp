@@ -1,4 +1,4 @@
-#include "mainform.h"
+#include "app/mainform.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "errorreport.h"
-#include "fonts.h"
-#include "getndlg.h"
-#include "helpviewer.h"
-#include "kvtfinally.h"
-#include "kvtutils.h"
-#include "logfile.h"
-#include "printeditor.h"
-#include "speedpanel.h"
-#include "userdialogs.h"
-#include "windowplacement.h"
+#include "app/dialogkit/fonts.h"
+#include "app/dialogkit/windowplacement.h"
+#include "app/errorreport.h"
+#include "app/getndlg.h"
+#include "app/help/helpviewer.h"
+#include "app/logfile.h"
+#include "app/printeditor.h"
+#include "app/speedpanel.h"
+#include "app/userdialogs.h"
+#include "arith/kvtfinally.h"
+#include "report/kvtutils.h"
 
 namespace {
 

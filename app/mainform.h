@@ -7,10 +7,10 @@
 #include <functional>
 #include <random>
 
-#include "amv.h"
-#include "factorizationrun.h"
-#include "memo.h"
-#include "programfiles.h"
+#include "app/memo.h"
+#include "app/programfiles.h"
+#include "app/run/factorizationrun.h"
+#include "arith/amv.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "memo.h"
+#include "app/memo.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-#include "editor.h"
+#include "report/editor.h"
 
 class TMemo : public QPlainTextEdit {
     Q_OBJECT

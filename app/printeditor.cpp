@@ -1,11 +1,11 @@
-#include "printeditor.h"
+#include "app/printeditor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
 
-#include "fonts.h"
+#include "app/dialogkit/fonts.h"
 
 QFont PrinterFont(const QFont& EditorFont) {
     QFont Font = EditorFont;

@@ -1,4 +1,4 @@
-#include "programfiles.h"
+#include "app/programfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "speedpanel.h"
+#include "app/speedpanel.h"
 
 #include <qdrawutil.h>
 #include <QPainter>
 #include <QToolButton>
 
-#include "toolicons.h"
+#include "app/icons/toolicons.h"
 
 TSpeedPanel::TSpeedPanel(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("SpeedPanel"));

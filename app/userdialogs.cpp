@@ -1,4 +1,4 @@
-#include "userdialogs.h"
+#include "app/userdialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,7 +22,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
-#include "helpviewer.h"
+#include "app/help/helpviewer.h"
 
 const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entiers");
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");

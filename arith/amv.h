@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "kvterror.h"
+#include "arith/kvterror.h"
 
 // ---------------------------------------------------------------------------
 // The number record

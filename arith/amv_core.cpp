@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "amv_internal.h"
+#include "arith/amv_internal.h"
 
 void NumNew(PNumber& X) {
     if (X != nullptr) {

@@ -27,7 +27,7 @@
 #include <x86intrin.h>
 #endif
 
-#include "amv.h"
+#include "arith/amv.h"
 
 namespace amv_fixed {
 

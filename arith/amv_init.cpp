@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "amv_internal.h"
+#include "arith/amv_internal.h"
 
 namespace amv_detail {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 namespace amv_detail {
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "amv_internal.h"
+#include "arith/amv_internal.h"
 
 using namespace amv_detail;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "amv_internal.h"
-#include "kvtfile.h"
+#include "arith/amv_internal.h"
+#include "arith/kvtfile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "amv_internal.h"
+#include "arith/amv_internal.h"
 
 using amv_detail::Work4;
 using amv_detail::Work5;

@@ -6,8 +6,8 @@
 #include <bit>
 #include <type_traits>
 
-#include "amv_fixed.h"
-#include "amv_internal.h"
+#include "arith/amv_fixed.h"
+#include "arith/amv_internal.h"
 
 using namespace amv_detail;
 

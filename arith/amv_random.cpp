@@ -12,9 +12,9 @@
 #include <functional>
 #include <utility>
 
-#include "amv_internal.h"
-#include "amv_random_seed.h"
-#include "primes.h"
+#include "arith/amv_internal.h"
+#include "arith/amv_random_seed.h"
+#include "report/primes.h"
 
 namespace amv_detail {
 

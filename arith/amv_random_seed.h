@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 namespace amv_detail {
 

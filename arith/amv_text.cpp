@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "amv_internal.h"
+#include "arith/amv_internal.h"
 
 using namespace amv_detail;
 

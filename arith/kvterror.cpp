@@ -1,4 +1,4 @@
-#include "kvterror.h"
+#include "arith/kvterror.h"
 
 #include <cerrno>
 

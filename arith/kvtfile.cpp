@@ -1,4 +1,4 @@
-#include "kvtfile.h"
+#include "arith/kvtfile.h"
 
 #include <unistd.h>
 

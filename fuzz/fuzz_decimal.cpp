@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "amv.h"
-#include "fuzz_check.h"
-#include "mpz_util.h"
+#include "arith/amv.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

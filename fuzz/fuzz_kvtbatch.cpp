@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "fuzz_check.h"
-#include "kvtbatch.h"
-#include "text_util.h"
+#include "app/run/kvtbatch.h"
+#include "arith/amv.h"
+#include "fuzz/fuzz_check.h"
+#include "tests/text_util.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "fuzz_check.h"
+#include "arith/amv.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 

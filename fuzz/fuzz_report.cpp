@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "factorizationrun.h"
-#include "fuzz_check.h"
-#include "kvtutils.h"
-#include "mpz_util.h"
+#include "app/run/factorizationrun.h"
+#include "fuzz/fuzz_check.h"
+#include "report/kvtutils.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 // The hottest loops are built twice, for AVX2 and for the baseline
 // processor, and the program picks one as it starts. Under a sanitizer the

@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstring>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "qsarith.h"
-#include "qsengine.h"
+#include "qs/qsarith.h"
+#include "qs/qsengine.h"
 
 namespace Kvtqs {
 

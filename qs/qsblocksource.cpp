@@ -1,7 +1,7 @@
 // The block sources: in line on the calling thread, or on worker threads
 // that share nothing writable with each other or with the collector but
 // their slots, each handed over through its own atomic counter.
-#include "qsblocksource.h"
+#include "qs/qsblocksource.h"
 
 #include <algorithm>
 #include <atomic>

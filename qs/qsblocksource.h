@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

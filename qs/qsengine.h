@@ -31,8 +31,8 @@
 #include <cstdint>
 #include <string>
 
-#include "amv.h"
-#include "factorengine.h"
+#include "arith/amv.h"
+#include "report/factorengine.h"
 
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)

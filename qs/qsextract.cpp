@@ -5,7 +5,7 @@
 // kept for the later trials.
 #include <algorithm>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

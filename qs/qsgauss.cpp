@@ -2,7 +2,7 @@
 // in each row's History which of the sieve's rows it has absorbed.
 #include <algorithm>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "amv.h"
-#include "qsblockscan.h"
-#include "qsengine.h"
-#include "qsstate.h"
+#include "arith/amv.h"
+#include "qs/qsblockscan.h"
+#include "qs/qsengine.h"
+#include "qs/qsstate.h"
 
 namespace Kvtqs {
 

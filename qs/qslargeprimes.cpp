@@ -6,7 +6,7 @@
 // its bound falls to its largest key from the moment it is full.
 #include <algorithm>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -1,7 +1,7 @@
 // Sizes of a run chosen from the bit length of N.
 #include <cmath>
 
-#include "qsengine.h"
+#include "qs/qsengine.h"
 
 TQSSizeCoefficients QSSizeCoefficients() {
     // The quadratic through (33, 70), (60, 250) and (129, 1835): 27 and 96

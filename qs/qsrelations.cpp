@@ -3,7 +3,7 @@
 // large-prime table and, when an earlier partial relation has the same
 // cofactor, combined with it into one row. Everything here depends on the
 // order of the blocks, so it runs on the calling thread only.
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -6,7 +6,7 @@
 // relation allocates nothing; the elimination works on a copy of it.
 #include <algorithm>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

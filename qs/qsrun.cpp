@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "kvtclock.h"
-#include "kvtfinally.h"
-#include "qsinternal.h"
+#include "arith/kvtclock.h"
+#include "arith/kvtfinally.h"
+#include "qs/qsinternal.h"
 
 using namespace Kvtqs;
 

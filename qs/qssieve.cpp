@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kvtfinally.h"
-#include "qsblocksource.h"
-#include "qsinternal.h"
+#include "arith/kvtfinally.h"
+#include "qs/qsblocksource.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
 
 namespace Kvtqs {
 

@@ -1,6 +1,6 @@
 // The run's state: its numbers, its opening steps and its release; and the
 // sieve's fixed-size arithmetic.
-#include "qsstate.h"
+#include "qs/qsstate.h"
 
 namespace Kvtqs {
 

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "amv.h"
-#include "qsarith.h"
-#include "qsengine.h"
+#include "arith/amv.h"
+#include "qs/qsarith.h"
+#include "qs/qsengine.h"
 
 namespace Kvtqs {
 

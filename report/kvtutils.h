@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "amv.h"
-#include "editor.h"
+#include "arith/amv.h"
+#include "report/editor.h"
 
 // Number of strong-test bases (5, 10, 20 or 50), the first entries of
 // PrimeTable; shown in the verdict "Probablement premier (fpp-k)".

@@ -1,7 +1,7 @@
 // The hourglass pointer, shown through hooks that the application installs.
 #include <utility>
 
-#include "kvtutils.h"
+#include "report/kvtutils.h"
 
 namespace {
 

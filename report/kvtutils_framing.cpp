@@ -1,7 +1,7 @@
 // The framing lines of the editor: separator and title block.
 #include <string>
 
-#include "kvtutils.h"
+#include "report/kvtutils.h"
 
 void AddSeparator(TEditor& Memo) {
     Memo.AddLine(" " + std::string(75, '='));

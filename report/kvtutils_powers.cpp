@@ -1,6 +1,6 @@
 // Perfect powers and integer roots.
-#include "kvtutils.h"
-#include "primes.h"
+#include "report/kvtutils.h"
+#include "report/primes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "primes.h"
+#include "report/primes.h"
 
 namespace {
 

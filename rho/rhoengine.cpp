@@ -1,8 +1,8 @@
-#include "rhoengine.h"
+#include "rho/rhoengine.h"
 
 #include <string>
 
-#include "amv_fixed.h"
+#include "arith/amv_fixed.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 // Bound tables, indexed by the bound index 1..4 (entry 0 unused).
 // BoundMax is the progress maximum; an attempt of BoundStages[i] stages runs

@@ -1,4 +1,4 @@
-#include "rhoform.h"
+#include "rho/rhoform.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "kvtclock.h"
+#include "arith/kvtclock.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "engineform.h"
-#include "rhoengine.h"
+#include "app/dialogkit/engineform.h"
+#include "rho/rhoengine.h"
 
 class QGroupBox;
 class QLabel;

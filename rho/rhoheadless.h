@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "factorengine.h"
-#include "kvtclock.h"
-#include "rhoengine.h"
+#include "arith/kvtclock.h"
+#include "report/factorengine.h"
+#include "rho/rhoengine.h"
 
 // A host that shows nothing; the abort request comes from an optional
 // callback, read between blocks.

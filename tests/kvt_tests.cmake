@@ -9,8 +9,6 @@ function(kvt_add_tests library)
         add_executable(${target} ${source})
         target_link_libraries(${target} PRIVATE ${library} GTest::gtest GTest::gtest_main
                               PkgConfig::GMP)
-        target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                                   ${PROJECT_SOURCE_DIR}/tests)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                               ${CMAKE_BINARY_DIR}/tests)
         gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
@@ -25,8 +23,6 @@ function(kvt_add_widget_tests target)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/widget_test_main.cpp ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} kvt_amv Qt6::Widgets Qt6::Test
                           GTest::gtest)
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                               ${PROJECT_SOURCE_DIR}/tests)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

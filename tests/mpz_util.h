@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 namespace amvtest {
 

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "amv.h"
+#include "arith/amv.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

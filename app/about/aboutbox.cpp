@@ -1,7 +1,7 @@
 // The about box: a navy panel with the product name, the version and the
 // maker's notice, and an OK button under it. Fixed size, centred on the
 // screen, no buttons in its title bar.
-#include "aboutbox.h"
+#include "app/about/aboutbox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "fonts.h"
-#include "windowplacement.h"
+#include "app/dialogkit/fonts.h"
+#include "app/dialogkit/windowplacement.h"
 
 namespace {
 

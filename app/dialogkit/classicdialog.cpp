@@ -1,4 +1,4 @@
-#include "classicdialog.h"
+#include "app/dialogkit/classicdialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "engineform.h"
+#include "app/dialogkit/engineform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "helpviewer.h"
-#include "kvtfinally.h"
-#include "windowplacement.h"
+#include "app/dialogkit/windowplacement.h"
+#include "app/help/helpviewer.h"
+#include "arith/kvtfinally.h"
 
 TEngineForm::TEngineForm(QWidget* MainWindow, int HelpContext)
     : QDialog(MainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

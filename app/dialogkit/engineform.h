@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "classicdialog.h"
-#include "factorengine.h"
+#include "app/dialogkit/classicdialog.h"
+#include "report/factorengine.h"
 
 class QGroupBox;
 class QPushButton;

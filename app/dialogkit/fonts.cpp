@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "app/dialogkit/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "windowplacement.h"
+#include "app/dialogkit/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

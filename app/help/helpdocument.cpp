@@ -1,4 +1,4 @@
-#include "helpdocument.h"
+#include "app/help/helpdocument.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "helpviewer.h"
+#include "app/help/helpviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "helpdocument.h"
-#include "helpwindow.h"
+#include "app/help/helpdocument.h"
+#include "app/help/helpwindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "helpwindow.h"
+#include "app/help/helpwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "toolicons.h"
-#include "windowplacement.h"
+#include "app/dialogkit/windowplacement.h"
+#include "app/icons/toolicons.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "helpdocument.h"
+#include "app/help/helpdocument.h"
 
 class QAction;
 class QListWidget;

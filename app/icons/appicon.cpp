@@ -1,4 +1,4 @@
-#include "appicon.h"
+#include "app/icons/appicon.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // The factorisation run: title, description of N, small primes, perfect
 // power, the engine's two factors and the closing block.
-#include "factorizationrun.h"
+#include "app/run/factorizationrun.h"
 
 #include <exception>
 #include <initializer_list>
 #include <string_view>
 
-#include "kvtutils.h"
+#include "report/kvtutils.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "amv.h"
-#include "editor.h"
-#include "factorengine.h"
+#include "arith/amv.h"
+#include "report/editor.h"
+#include "report/factorengine.h"
 
 enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
 

@@ -1,14 +1,14 @@
-#include "kvtbatch.h"
+#include "app/run/kvtbatch.h"
 
 #include <exception>
 #include <istream>
 #include <optional>
 #include <ostream>
 
-#include "kvtutils.h"
-#include "kvtversion.h"
-#include "qsengine.h"
-#include "rhoheadless.h"
+#include "app/run/kvtversion.h"
+#include "qs/qsengine.h"
+#include "report/kvtutils.h"
+#include "rho/rhoheadless.h"
 
 namespace {
 

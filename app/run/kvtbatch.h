@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "factorengine.h"
-#include "factorizationrun.h"
+#include "app/run/factorizationrun.h"
+#include "report/factorengine.h"
 
 // Exit codes.
 constexpr int BatchComplete = 0;      // every number fully reported

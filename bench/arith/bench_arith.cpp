@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "mpz_util.h"
+#include "arith/amv.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

@@ -36,8 +36,8 @@
 #include <thread>
 #include <vector>
 
-#include "mpz_util.h"
-#include "qsinternal.h"
+#include "qs/qsinternal.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "qsform.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "amv.h"
-#include "kvtutils.h"
-#include "mpz_util.h"
-#include "primes.h"
+#include "arith/amv.h"
+#include "report/kvtutils.h"
+#include "report/primes.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

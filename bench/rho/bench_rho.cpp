@@ -15,10 +15,10 @@
 #include <map>
 #include <string>
 
-#include "amv_fixed.h"
-#include "mpz_util.h"
-#include "rhoengine.h"
-#include "rhoheadless.h"
+#include "arith/amv_fixed.h"
+#include "rho/rhoengine.h"
+#include "rho/rhoheadless.h"
+#include "tests/mpz_util.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The window's controls, its look and its handlers.
-#include "qsform.h"
+#include "qs/form/qsform.h"
 
 #include <QCheckBox>
 #include <QEvent>

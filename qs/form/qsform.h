@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "engineform.h"
-#include "qsengine.h"
+#include "app/dialogkit/engineform.h"
+#include "qs/qsengine.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kvtclock.h"
-#include "qsform.h"
+#include "arith/kvtclock.h"
+#include "qs/form/qsform.h"
 
 bool TQSForm::Accepts(const TNumber* Value) {
     return QSBitsAccepted(NumBitLength(Value));

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "amv.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "tests/arith/amv_test_util.h"
 
 namespace amvtest {
 

@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "../mpz_util.h"
-#include "amv.h"
+#include "arith/amv.h"
+#include "tests/mpz_util.h"
 
 namespace amvtest {
 

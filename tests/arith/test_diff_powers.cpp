@@ -3,10 +3,10 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "amv.h"
-#include "amv_mpz_model.h"
-#include "amv_random_operands.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "tests/arith/amv_mpz_model.h"
+#include "tests/arith/amv_random_operands.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "amv.h"
-#include "amv_random_operands.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "tests/arith/amv_random_operands.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "amv.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

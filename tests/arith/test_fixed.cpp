@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "amv.h"
-#include "amv_fixed.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "arith/amv_fixed.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 using namespace amv_fixed;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "amv_internal.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "arith/amv_internal.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

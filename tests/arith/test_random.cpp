@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "amv.h"
-#include "amv_internal.h"
-#include "amv_random_seed.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "arith/amv_internal.h"
+#include "arith/amv_random_seed.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

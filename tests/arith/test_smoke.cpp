@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "amv.h"
-#include "amv_test_util.h"
+#include "arith/amv.h"
+#include "tests/arith/amv_test_util.h"
 
 using namespace amvtest;
 

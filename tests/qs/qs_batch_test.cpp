@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "kvtbatch.h"
+#include "app/run/kvtbatch.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "arith/amv_test_util.h"
-#include "qsinternal.h"
+#include "arith/amv.h"
+#include "qs/qsinternal.h"
+#include "tests/arith/amv_test_util.h"
 
 namespace qstest {
 

@@ -8,7 +8,7 @@
 // first; and the 50-digit values of 167 bits are factored.
 #include <set>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

@@ -2,7 +2,7 @@
 // the progress bar.
 #include <random>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

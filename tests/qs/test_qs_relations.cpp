@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

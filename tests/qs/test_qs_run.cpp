@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

@@ -6,7 +6,7 @@
 // caller as the error the calling thread would have met.
 #include <stdexcept>
 
-#include "qs_test_util.h"
+#include "tests/qs/qs_test_util.h"
 
 using namespace Kvtqs;
 using namespace qstest;

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "amv.h"
-#include "arith/amv_test_util.h"
-#include "kvtutils.h"
+#include "arith/amv.h"
+#include "report/kvtutils.h"
+#include "tests/arith/amv_test_util.h"
 
 using amvtest::TMpz;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
 namespace {
 

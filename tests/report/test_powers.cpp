@@ -1,7 +1,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
 namespace {
 

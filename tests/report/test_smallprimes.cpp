@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
 namespace {
 

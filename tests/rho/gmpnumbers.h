@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "../mpz_util.h"
-#include "amv.h"
+#include "arith/amv.h"
+#include "tests/mpz_util.h"
 
 inline std::string GmpText(mpz_srcptr X) {
     return amvtest::MpzStr(X);

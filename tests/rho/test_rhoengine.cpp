@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "gmpnumbers.h"
-#include "rhoengine.h"
-#include "rhoheadless.h"
+#include "rho/rhoengine.h"
+#include "rho/rhoheadless.h"
+#include "tests/rho/gmpnumbers.h"
 
 namespace {
 

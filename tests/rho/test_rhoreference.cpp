@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "amv_fixed.h"
-#include "gmpnumbers.h"
-#include "rhoengine.h"
+#include "arith/amv_fixed.h"
+#include "rho/rhoengine.h"
+#include "tests/rho/gmpnumbers.h"
 
 namespace {
 

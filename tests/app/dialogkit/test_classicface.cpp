@@ -20,9 +20,9 @@
 #include <set>
 #include <vector>
 
-#include "amv.h"
-#include "qsform.h"
-#include "rhoform.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
+#include "rho/rhoform.h"
 
 namespace {
 

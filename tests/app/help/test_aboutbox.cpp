@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "aboutbox.h"
+#include "app/about/aboutbox.h"
 
 namespace {
 

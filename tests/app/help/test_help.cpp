@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <set>
 
-#include "helpdocument.h"
-#include "helpviewer.h"
-#include "helpwindow.h"
-#include "toolicons.h"
+#include "app/help/helpdocument.h"
+#include "app/help/helpviewer.h"
+#include "app/help/helpwindow.h"
+#include "app/icons/toolicons.h"
 
 namespace {
 

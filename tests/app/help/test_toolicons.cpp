@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <set>
 
-#include "appicon.h"
-#include "toolicons.h"
+#include "app/icons/appicon.h"
+#include "app/icons/toolicons.h"
 
 namespace {
 

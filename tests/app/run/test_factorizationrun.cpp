@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "factorizationrun.h"
-#include "kvtutils.h"
-#include "rho/gmpnumbers.h"
-#include "rhoheadless.h"
+#include "app/run/factorizationrun.h"
+#include "report/kvtutils.h"
+#include "rho/rhoheadless.h"
+#include "tests/rho/gmpnumbers.h"
 
 namespace {
 

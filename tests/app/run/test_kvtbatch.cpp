@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kvtbatch.h"
-#include "rho/gmpnumbers.h"
-#include "text_util.h"
+#include "app/run/kvtbatch.h"
+#include "tests/rho/gmpnumbers.h"
+#include "tests/text_util.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <vector>
 
-#include "userdialogs.h"
+#include "app/userdialogs.h"
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& Text, std::ostream* Out) {

@@ -3,10 +3,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "amv.h"
-#include "errorreport.h"
-#include "kvterror.h"
-#include "scripteddialogs.h"
+#include "app/errorreport.h"
+#include "arith/amv.h"
+#include "arith/kvterror.h"
+#include "tests/app/shell/scripteddialogs.h"
 
 TEST(ErrorReportTest, ShowsEachErrorsOwnTextUnderOneOK) {
     TScriptedDialogs Dialogs;

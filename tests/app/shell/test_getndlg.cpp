@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "getndlg.h"
-#include "scripteddialogs.h"
+#include "app/getndlg.h"
+#include "tests/app/shell/scripteddialogs.h"
 
 namespace {
 

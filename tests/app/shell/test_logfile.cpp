@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "kvterror.h"
-#include "logfile.h"
+#include "app/logfile.h"
+#include "arith/kvterror.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "amv.h"
-#include "getndlg.h"
-#include "helpviewer.h"
-#include "kvtutils.h"
-#include "mainform.h"
-#include "scripteddialogs.h"
+#include "app/getndlg.h"
+#include "app/help/helpviewer.h"
+#include "app/mainform.h"
+#include "arith/amv.h"
+#include "report/kvtutils.h"
+#include "tests/app/shell/scripteddialogs.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "scripteddialogs.h"
-#include "userdialogs.h"
+#include "app/userdialogs.h"
+#include "tests/app/shell/scripteddialogs.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "mainform.h"
-#include "programfiles.h"
-#include "scripteddialogs.h"
+#include "app/mainform.h"
+#include "app/programfiles.h"
+#include "tests/app/shell/scripteddialogs.h"
 
 namespace {
 

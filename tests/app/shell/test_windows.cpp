@@ -23,13 +23,13 @@
 #include <QTreeView>
 #include <functional>
 
-#include "getndlg.h"
-#include "helpdocument.h"
-#include "helpviewer.h"
-#include "helpwindow.h"
-#include "mainform.h"
-#include "rhoform.h"
-#include "userdialogs.h"
+#include "app/getndlg.h"
+#include "app/help/helpdocument.h"
+#include "app/help/helpviewer.h"
+#include "app/help/helpwindow.h"
+#include "app/mainform.h"
+#include "app/userdialogs.h"
+#include "rho/rhoform.h"
 
 namespace {
 

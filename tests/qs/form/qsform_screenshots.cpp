@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "amv.h"
-#include "qsform.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
 
-#include "rhoform.h"
+#include "rho/rhoform.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "amv.h"
-#include "mainform.h"
-#include "memo.h"
-#include "qsform.h"
+#include "app/mainform.h"
+#include "app/memo.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "amv.h"
-#include "helpdocument.h"
-#include "helpviewer.h"
-#include "helpwindow.h"
-#include "qsform.h"
+#include "app/help/helpdocument.h"
+#include "app/help/helpviewer.h"
+#include "app/help/helpwindow.h"
+#include "arith/amv.h"
+#include "qs/form/qsform.h"
 
 namespace {
 

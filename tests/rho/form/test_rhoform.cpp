@@ -15,12 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "rho/gmpnumbers.h"
-#include "rhoform.h"
+#include "rho/rhoform.h"
+#include "tests/rho/gmpnumbers.h"
 
-#include "helpdocument.h"
-#include "helpviewer.h"
-#include "helpwindow.h"
+#include "app/help/helpdocument.h"
+#include "app/help/helpviewer.h"
+#include "app/help/helpwindow.h"
 
 namespace {
 
