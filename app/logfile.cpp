@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "arith/kvtfile.h"
+#include "base/kvtfile.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "app/printeditor.h"
 #include "app/speedpanel.h"
 #include "app/userdialogs.h"
-#include "arith/kvtfinally.h"
+#include "base/kvtfinally.h"
 #include "report/kvtutils.h"
 
 namespace {

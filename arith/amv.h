@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "arith/kvterror.h"
+#include "base/kvterror.h"
 
 // ---------------------------------------------------------------------------
 // The number record

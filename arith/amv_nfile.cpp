@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "arith/amv_internal.h"
-#include "arith/kvtfile.h"
+#include "base/kvtfile.h"
 
 namespace {
 

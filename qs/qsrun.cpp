@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "arith/kvtclock.h"
-#include "arith/kvtfinally.h"
+#include "base/kvtclock.h"
+#include "base/kvtfinally.h"
 #include "qs/qsinternal.h"
 
 using namespace Kvtqs;

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arith/kvtfinally.h"
+#include "base/kvtfinally.h"
 #include "qs/qsblocksource.h"
 #include "qs/qsinternal.h"
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "arith/kvtclock.h"
+#include "base/kvtclock.h"
 
 namespace {
 

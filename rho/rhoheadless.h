@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "arith/kvtclock.h"
+#include "base/kvtclock.h"
 #include "report/factorengine.h"
 #include "rho/rhoengine.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/dialogkit/windowplacement.h"
 #include "app/help/helpviewer.h"
-#include "arith/kvtfinally.h"
+#include "base/kvtfinally.h"
 
 TEngineForm::TEngineForm(QWidget* MainWindow, int HelpContext)
     : QDialog(MainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

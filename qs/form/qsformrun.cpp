@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arith/kvtclock.h"
+#include "base/kvtclock.h"
 #include "qs/form/qsform.h"
 
 bool TQSForm::Accepts(const TNumber* Value) {

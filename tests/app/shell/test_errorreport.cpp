@@ -5,7 +5,7 @@
 
 #include "app/errorreport.h"
 #include "arith/amv.h"
-#include "arith/kvterror.h"
+#include "base/kvterror.h"
 #include "tests/app/shell/scripteddialogs.h"
 
 TEST(ErrorReportTest, ShowsEachErrorsOwnTextUnderOneOK) {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "app/logfile.h"
-#include "arith/kvterror.h"
+#include "base/kvterror.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "arith/kvtfile.h"
+#include "base/kvtfile.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "arith/kvterror.h"
+#include "base/kvterror.h"
 
 #include <cerrno>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "arith/kvterror.h"
+#include "base/kvterror.h"
 
 // Raises EInOutError for FileName with the reason of ErrorCode (an errno).
 [[noreturn]] void RaiseInOutError(const std::string& FileName, int ErrorCode);
