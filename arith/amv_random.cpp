@@ -14,7 +14,7 @@
 
 #include "arith/amv_internal.h"
 #include "arith/amv_random_seed.h"
-#include "report/primes.h"
+#include "arith/primes.h"
 
 namespace amv_detail {
 

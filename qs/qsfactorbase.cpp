@@ -1,7 +1,7 @@
 // The multiplied number's factor base: 2 and the odd primes below 65536
 // modulo which kN is a non-zero square, with a square root of kN for each.
+#include "arith/primes.h"
 #include "qs/qsinternal.h"
-#include "report/primes.h"
 
 namespace Kvtqs {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
+#include "arith/primes.h"
 #include "report/kvtutils.h"
-#include "report/primes.h"
 
 uint16_t BaseCount = 20;
 

@@ -1,6 +1,6 @@
 // Perfect powers and integer roots.
+#include "arith/primes.h"
 #include "report/kvtutils.h"
-#include "report/primes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Trial division by every prime of the table, with its report lines.
 #include <string>
 
+#include "arith/primes.h"
 #include "report/kvtutils.h"
-#include "report/primes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "arith/amv.h"
+#include "arith/primes.h"
 #include "report/kvtutils.h"
-#include "report/primes.h"
 #include "tests/mpz_util.h"
 
 namespace {

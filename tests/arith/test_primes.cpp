@@ -1,8 +1,10 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "report/primes.h"
-#include "tests/report/report_test_support.h"
+#include "arith/primes.h"
+#include "tests/arith/amv_test_util.h"
+
+using amvtest::TMpz;
 
 // The table must be exactly the primes below 65536, in order: walking the
 // primes with GMP from 2 must meet every entry, and the prime after the

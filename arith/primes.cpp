@@ -1,4 +1,4 @@
-#include "report/primes.h"
+#include "arith/primes.h"
 
 namespace {
 
