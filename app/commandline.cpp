@@ -8,7 +8,7 @@
 
 #include "app/help/helpviewer.h"
 #include "app/programfiles.h"
-#include "app/run/kvtversion.h"
+#include "run/kvtversion.h"
 
 namespace {
 

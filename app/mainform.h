@@ -9,8 +9,8 @@
 
 #include "app/memo.h"
 #include "app/programfiles.h"
-#include "app/run/factorizationrun.h"
 #include "arith/amv.h"
+#include "run/factorizationrun.h"
 
 class QAction;
 class QActionGroup;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run/kvtbatch.h"
 #include "arith/amv.h"
 #include "fuzz/fuzz_check.h"
+#include "run/kvtbatch.h"
 #include "tests/text_util.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run/factorizationrun.h"
 #include "fuzz/fuzz_check.h"
 #include "report/kvtutils.h"
+#include "run/factorizationrun.h"
 #include "tests/mpz_util.h"
 
 namespace {

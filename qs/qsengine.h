@@ -32,7 +32,6 @@
 #include <string>
 
 #include "arith/amv.h"
-#include "report/factorengine.h"
 
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)
@@ -192,51 +191,3 @@ struct TQSRunResult {
 // alone); the result is the same for every count.
 TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNumber P, PNumber Q,
                    int32_t& Duration, unsigned Threads = 0);
-
-// ---------------------------------------------------------------------------
-// Without a window
-
-// A host that shows nothing. Cancel can be requested in advance, or after a
-// given number of calls to ShowSieveProgress (for tests of the abort paths).
-class TQSHeadlessHost : public TQSHost {
-public:
-    void RunStarted() override {}
-    void ShowBaseProgress(uint32_t Value) override { LastBaseProgress = Value; }
-    void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override;
-    void SetProgressMax(int Max) override {
-        ProgressMax = Max;
-        ProgressPosition = 0;
-    }
-    void StepProgress() override { ProgressPosition += 16; }
-    void FillProgress() override { ProgressPosition = ProgressMax; }
-    void ShowTrial(uint16_t Trial, uint16_t Trials) override;
-    bool CancelClicked() override { return FCancelClicked; }
-    void PhaseStarted(int) override {}
-    void PhaseStopped(int, int32_t) override {}
-
-    bool FCancelClicked = false;
-    int CancelAfterSieveProgress = -1;  // >= 0: set the flag at that call
-    int CancelAtTrial = -1;             // >= 1: set the flag at that trial
-    uint32_t LastBaseProgress = 0;
-    uint16_t LastBlocks = 0;
-    int32_t LastDelta = 0;
-    int SieveProgressCalls = 0;
-    int ProgressMax = 0;
-    int ProgressPosition = 0;
-    uint16_t LastTrial = 0;
-    uint16_t LastTrials = 0;
-};
-
-// The engine as the factorisation run sees it without a window (kvt-batch):
-// started at once with the given size field (0 automatic) and thread count
-// (0 for the machine's).
-class TQSBatchEngine : public TFactorEngine {
-public:
-    explicit TQSBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0)
-        : FBaseSize(BaseSize), FThreads(Threads) {}
-    void Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
-
-    uint16_t FBaseSize;
-    unsigned FThreads;
-    TQSRunResult LastResult;
-};

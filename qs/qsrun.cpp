@@ -159,25 +159,3 @@ TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNum
     Result.Stats = S.Stats;
     return Result;
 }
-
-void TQSHeadlessHost::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
-    if (SieveProgressCalls == CancelAfterSieveProgress) {
-        FCancelClicked = true;
-    }
-    ++SieveProgressCalls;
-    LastBlocks = Blocks;
-    LastDelta = Delta;
-}
-
-void TQSHeadlessHost::ShowTrial(uint16_t Trial, uint16_t Trials) {
-    LastTrial = Trial;
-    LastTrials = Trials;
-    if (Trial == CancelAtTrial) {
-        FCancelClicked = true;
-    }
-}
-
-void TQSBatchEngine::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
-    TQSHeadlessHost Host;
-    LastResult = QSRun(Host, Value, FBaseSize, P, Q, Duration, FThreads);
-}

@@ -1,16 +1,14 @@
-// The rho engine without a window: started at once, as if OK had been
-// pressed, for kvt-batch, the tests and the benchmarks.
+// The rho engine's host that shows nothing, for kvt-batch, the tests and
+// the benchmarks: the engine runs at once, as if OK had been pressed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "base/kvtclock.h"
-#include "report/factorengine.h"
 #include "rho/rhoengine.h"
 
-// A host that shows nothing; the abort request comes from an optional
-// callback, read between blocks.
+// The abort request comes from an optional callback, read between blocks.
 class TRhoHeadlessHost : public TRhoHost {
 public:
     void SetProgressMax(int) override {}
@@ -25,21 +23,4 @@ public:
 
 private:
     std::function<bool()> FAbort;
-};
-
-class TRhoBatchEngine : public TFactorEngine {
-public:
-    explicit TRhoBatchEngine(uint16_t BoundIndex = 1) : FBoundIndex(BoundIndex) {}
-
-    void Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
-
-    TRhoOutcome LastOutcome() const { return FLastOutcome; }
-    TRhoEngine& Engine() { return FEngine; }
-    TRhoHeadlessHost& Host() { return FHost; }
-
-private:
-    uint16_t FBoundIndex;
-    TRhoEngine FEngine;
-    TRhoHeadlessHost FHost;
-    TRhoOutcome FLastOutcome = TRhoOutcome::Aborted;
 };

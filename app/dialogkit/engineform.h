@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "app/dialogkit/classicdialog.h"
-#include "report/factorengine.h"
+#include "run/factorengine.h"
 
 class QGroupBox;
 class QPushButton;

@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
 #include "tests/mpz_util.h"
 

@@ -26,6 +26,7 @@
 
 #include "arith/amv.h"
 #include "qs/form/qsform.h"
+#include "run/batchengines.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arith/amv.h"
+#include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
 #include "tests/arith/amv_test_util.h"
 

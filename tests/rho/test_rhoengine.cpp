@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "rho/rhoengine.h"
-#include "rho/rhoheadless.h"
 #include "tests/rho/gmpnumbers.h"
 
 namespace {
@@ -266,26 +265,5 @@ TEST_P(RhoSameSequenceTest, FixedAndRecordArithmeticAgree) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RhoSameSequenceTest,
                          ::testing::Values(FactorCases[0], FactorCases[1], FactorCases[3]),
                          [](const auto& Info) { return std::string(Info.param.Name); });
-
-TEST(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
-    AmvInit();
-    TNumberHolder N;
-    TNumberHolder P;
-    TNumberHolder Q;
-    NumFromStr("1000000016000000063", N);
-    // A value that no measured duration can have, so that a duration left
-    // unset shows.
-    int32_t Duration = -12345;
-    TRhoBatchEngine Engine;
-    const uint32_t Start = TickCount();
-    Engine.Factorize(N, P, Q, Duration);
-    const uint32_t Elapsed = TickCount() - Start;
-    EXPECT_EQ(Engine.LastOutcome(), TRhoOutcome::Found);
-    NumMul(P, Q);
-    EXPECT_EQ(NumCompare(P, N), 0);
-    // The engine's own time lies within the time of the whole call.
-    EXPECT_GE(Duration, 0);
-    EXPECT_LE(uint32_t(Duration), Elapsed);
-}
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "arith/amv.h"
 #include "report/editor.h"
-#include "report/factorengine.h"
+#include "run/factorengine.h"
 
 enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
 

@@ -1,6 +1,6 @@
 // The factorisation run: title, description of N, small primes, perfect
 // power, the engine's two factors and the closing block.
-#include "app/run/factorizationrun.h"
+#include "run/factorizationrun.h"
 
 #include <exception>
 #include <initializer_list>

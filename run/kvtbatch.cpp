@@ -1,14 +1,13 @@
-#include "app/run/kvtbatch.h"
+#include "run/kvtbatch.h"
 
 #include <exception>
 #include <istream>
 #include <optional>
 #include <ostream>
 
-#include "app/run/kvtversion.h"
-#include "qs/qsengine.h"
 #include "report/kvtutils.h"
-#include "rho/rhoheadless.h"
+#include "run/batchengines.h"
+#include "run/kvtversion.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run/kvtbatch.h"
+#include "run/kvtbatch.h"
 #include "tests/rho/gmpnumbers.h"
 #include "tests/text_util.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run/factorizationrun.h"
 #include "report/kvtutils.h"
-#include "rho/rhoheadless.h"
+#include "run/batchengines.h"
+#include "run/factorizationrun.h"
 #include "tests/rho/gmpnumbers.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run/factorizationrun.h"
-#include "report/factorengine.h"
+#include "run/factorengine.h"
+#include "run/factorizationrun.h"
 
 // Exit codes.
 constexpr int BatchComplete = 0;      // every number fully reported

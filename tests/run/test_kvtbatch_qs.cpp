@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "app/run/kvtbatch.h"
+#include "run/kvtbatch.h"
 
 namespace {
 

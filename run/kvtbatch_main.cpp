@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "app/run/kvtbatch.h"
+#include "run/kvtbatch.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> Args(argv + 1, argv + argc);

@@ -1,0 +1,18 @@
+#include "qs/qsheadless.h"
+
+void TQSHeadlessHost::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
+    if (SieveProgressCalls == CancelAfterSieveProgress) {
+        FCancelClicked = true;
+    }
+    ++SieveProgressCalls;
+    LastBlocks = Blocks;
+    LastDelta = Delta;
+}
+
+void TQSHeadlessHost::ShowTrial(uint16_t Trial, uint16_t Trials) {
+    LastTrial = Trial;
+    LastTrials = Trials;
+    if (Trial == CancelAtTrial) {
+        FCancelClicked = true;
+    }
+}
