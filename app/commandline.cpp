@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/help/helpviewer.h"
 #include "app/programfiles.h"
 #include "run/kvtversion.h"
+#include "uikit/helpviewer.h"
 
 namespace {
 

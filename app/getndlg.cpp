@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <string>
 
-#include "app/dialogkit/fonts.h"
-#include "app/dialogkit/windowplacement.h"
 #include "app/userdialogs.h"
+#include "uikit/fonts.h"
+#include "uikit/windowplacement.h"
 
 namespace {
 

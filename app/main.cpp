@@ -9,13 +9,13 @@
 #include "app/commandline.h"
 #include "app/errorreport.h"
 #include "app/getndlg.h"
-#include "app/icons/appicon.h"
 #include "app/mainform.h"
 #include "app/userdialogs.h"
 #include "arith/amv.h"
 #include "qs/form/qsform.h"
 #include "report/kvtutils.h"
 #include "rho/rhoform.h"
+#include "uikit/appicon.h"
 
 namespace {
 

@@ -21,17 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogkit/fonts.h"
-#include "app/dialogkit/windowplacement.h"
 #include "app/errorreport.h"
 #include "app/getndlg.h"
-#include "app/help/helpviewer.h"
 #include "app/logfile.h"
 #include "app/printeditor.h"
 #include "app/speedpanel.h"
 #include "app/userdialogs.h"
 #include "base/kvtfinally.h"
 #include "report/kvtutils.h"
+#include "uikit/fonts.h"
+#include "uikit/helpviewer.h"
+#include "uikit/windowplacement.h"
 
 namespace {
 

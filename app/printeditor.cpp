@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "app/dialogkit/fonts.h"
+#include "uikit/fonts.h"
 
 QFont PrinterFont(const QFont& EditorFont) {
     QFont Font = EditorFont;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/icons/toolicons.h"
+#include "uikit/toolicons.h"
 
 TSpeedPanel::TSpeedPanel(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("SpeedPanel"));

@@ -22,7 +22,7 @@
 #include <QTranslator>
 #include <QTreeView>
 
-#include "app/help/helpviewer.h"
+#include "uikit/helpviewer.h"
 
 const QString ApplicationTitle = QStringLiteral("KVT 50 - Factorisation d'entiers");
 const QString NFileFilter = QStringLiteral("Fichiers (*.Amv);;Tous les fichiers (*.*)");

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/dialogkit/engineform.h"
 #include "rho/rhoengine.h"
+#include "uikit/engineform.h"
 
 class QGroupBox;
 class QLabel;

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialogkit/fonts.h"
-#include "app/dialogkit/windowplacement.h"
+#include "uikit/fonts.h"
+#include "uikit/windowplacement.h"
 
 namespace {
 

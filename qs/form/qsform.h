@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/dialogkit/engineform.h"
 #include "qs/qsengine.h"
+#include "uikit/engineform.h"
 
 class QCheckBox;
 class QGroupBox;

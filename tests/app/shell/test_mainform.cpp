@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/getndlg.h"
-#include "app/help/helpviewer.h"
 #include "app/mainform.h"
 #include "arith/amv.h"
 #include "report/kvtutils.h"
 #include "tests/app/shell/scripteddialogs.h"
+#include "uikit/helpviewer.h"
 
 namespace {
 

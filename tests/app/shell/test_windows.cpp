@@ -24,12 +24,12 @@
 #include <functional>
 
 #include "app/getndlg.h"
-#include "app/help/helpdocument.h"
-#include "app/help/helpviewer.h"
-#include "app/help/helpwindow.h"
 #include "app/mainform.h"
 #include "app/userdialogs.h"
 #include "rho/rhoform.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpviewer.h"
+#include "uikit/helpwindow.h"
 
 namespace {
 

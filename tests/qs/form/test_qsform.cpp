@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/help/helpdocument.h"
-#include "app/help/helpviewer.h"
-#include "app/help/helpwindow.h"
 #include "arith/amv.h"
 #include "qs/form/qsform.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpviewer.h"
+#include "uikit/helpwindow.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "rho/rhoform.h"
 #include "tests/rho/gmpnumbers.h"
 
-#include "app/help/helpdocument.h"
-#include "app/help/helpviewer.h"
-#include "app/help/helpwindow.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpviewer.h"
+#include "uikit/helpwindow.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/help/helpdocument.h"
+#include "uikit/helpdocument.h"
 
 class QAction;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "app/dialogkit/fonts.h"
+#include "uikit/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>

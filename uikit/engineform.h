@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/dialogkit/classicdialog.h"
 #include "run/factorengine.h"
+#include "uikit/classicdialog.h"
 
 class QGroupBox;
 class QPushButton;

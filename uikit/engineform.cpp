@@ -1,4 +1,4 @@
-#include "app/dialogkit/engineform.h"
+#include "uikit/engineform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/dialogkit/windowplacement.h"
-#include "app/help/helpviewer.h"
 #include "base/kvtfinally.h"
+#include "uikit/helpviewer.h"
+#include "uikit/windowplacement.h"
 
 TEngineForm::TEngineForm(QWidget* MainWindow, int HelpContext)
     : QDialog(MainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <set>
 
-#include "app/help/helpdocument.h"
-#include "app/help/helpviewer.h"
-#include "app/help/helpwindow.h"
-#include "app/icons/toolicons.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpviewer.h"
+#include "uikit/helpwindow.h"
+#include "uikit/toolicons.h"
 
 namespace {
 

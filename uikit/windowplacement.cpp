@@ -1,4 +1,4 @@
-#include "app/dialogkit/windowplacement.h"
+#include "uikit/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/dialogkit/classicdialog.h"
+#include "uikit/classicdialog.h"
 
 #include <QKeyEvent>
 #include <QLabel>

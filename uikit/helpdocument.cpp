@@ -1,4 +1,4 @@
-#include "app/help/helpdocument.h"
+#include "uikit/helpdocument.h"
 
 #include <QFile>
 #include <QFileInfo>

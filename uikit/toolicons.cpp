@@ -2,7 +2,7 @@
 // so that they need no image files and stay sharp at twice the size. The
 // disabled look is the classic embossed one: the picture's dark parts in
 // white shifted by one pixel, under the same parts in grey.
-#include "app/icons/toolicons.h"
+#include "uikit/toolicons.h"
 
 #include <QImage>
 #include <QPainter>

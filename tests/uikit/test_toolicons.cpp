@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <set>
 
-#include "app/icons/appicon.h"
-#include "app/icons/toolicons.h"
+#include "uikit/appicon.h"
+#include "uikit/toolicons.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/help/helpviewer.h"
+#include "uikit/helpviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/help/helpdocument.h"
-#include "app/help/helpwindow.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpwindow.h"
 
 namespace {
 

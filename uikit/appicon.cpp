@@ -1,4 +1,4 @@
-#include "app/icons/appicon.h"
+#include "uikit/appicon.h"
 
 #include <QDir>
 

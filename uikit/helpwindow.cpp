@@ -1,4 +1,4 @@
-#include "app/help/helpwindow.h"
+#include "uikit/helpwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/dialogkit/windowplacement.h"
-#include "app/icons/toolicons.h"
+#include "uikit/toolicons.h"
+#include "uikit/windowplacement.h"
 
 namespace {
 
