@@ -12,10 +12,10 @@
 #include "app/mainform.h"
 #include "app/userdialogs.h"
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
 #include "report/kvtutils.h"
-#include "rho/rhoform.h"
 #include "uikit/appicon.h"
+#include "windows/qs/qsform.h"
+#include "windows/rho/rhoform.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "app/getndlg.h"
 #include "app/mainform.h"
 #include "app/userdialogs.h"
-#include "rho/rhoform.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
+#include "windows/rho/rhoform.h"
 
 namespace {
 

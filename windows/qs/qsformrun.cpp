@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "base/kvtclock.h"
-#include "qs/form/qsform.h"
+#include "windows/qs/qsform.h"
 
 bool TQSForm::Accepts(const TNumber* Value) {
     return QSBitsAccepted(NumBitLength(Value));

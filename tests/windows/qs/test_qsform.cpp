@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
+#include "windows/qs/qsform.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "rho/rhoform.h"
 #include "tests/rho/gmpnumbers.h"
+#include "windows/rho/rhoform.h"
 
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
 #include "run/batchengines.h"
+#include "windows/qs/qsform.h"
 
 namespace {
 

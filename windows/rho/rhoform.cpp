@@ -1,4 +1,4 @@
-#include "rho/rhoform.h"
+#include "windows/rho/rhoform.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -10,7 +10,7 @@
 #include "app/mainform.h"
 #include "app/memo.h"
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
+#include "windows/qs/qsform.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
+#include "windows/qs/qsform.h"
 
-#include "rho/rhoform.h"
+#include "windows/rho/rhoform.h"
 
 namespace {
 

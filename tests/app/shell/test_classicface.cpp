@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "arith/amv.h"
-#include "qs/form/qsform.h"
-#include "rho/rhoform.h"
+#include "windows/qs/qsform.h"
+#include "windows/rho/rhoform.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The window's controls, its look and its handlers.
-#include "qs/form/qsform.h"
+#include "windows/qs/qsform.h"
 
 #include <QCheckBox>
 #include <QEvent>
