@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <optional>
 
-#include "app/about/aboutbox.h"
+#include "app/aboutbox.h"
 #include "app/commandline.h"
 #include "app/errorreport.h"
 #include "app/getndlg.h"

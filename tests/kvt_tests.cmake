@@ -22,7 +22,7 @@ endfunction()
 function(kvt_add_widget_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/uikit/widget_test_main.cpp ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} kvt_amv Qt6::Widgets Qt6::Test
+    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} kvt_arith Qt6::Widgets Qt6::Test
                           GTest::gtest)
     target_compile_definitions(${target} PRIVATE KVT_HELP_DOCUMENT="${KVT_HELP_DOCUMENT}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

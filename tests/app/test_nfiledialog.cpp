@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/userdialogs.h"
-#include "tests/app/shell/scripteddialogs.h"
+#include "tests/app/scripteddialogs.h"
 
 namespace {
 

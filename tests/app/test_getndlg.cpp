@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/getndlg.h"
-#include "tests/app/shell/scripteddialogs.h"
+#include "tests/app/scripteddialogs.h"
 
 namespace {
 

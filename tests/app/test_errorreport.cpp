@@ -6,7 +6,7 @@
 #include "app/errorreport.h"
 #include "arith/amv.h"
 #include "base/kvterror.h"
-#include "tests/app/shell/scripteddialogs.h"
+#include "tests/app/scripteddialogs.h"
 
 TEST(ErrorReportTest, ShowsEachErrorsOwnTextUnderOneOK) {
     TScriptedDialogs Dialogs;

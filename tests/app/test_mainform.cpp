@@ -21,7 +21,7 @@
 #include "app/mainform.h"
 #include "arith/amv.h"
 #include "report/kvtutils.h"
-#include "tests/app/shell/scripteddialogs.h"
+#include "tests/app/scripteddialogs.h"
 #include "uikit/helpviewer.h"
 
 namespace {
@@ -180,8 +180,8 @@ TEST(MainFormFilesTest, LogAndHelpFilesFollowTheProgramsOwnName) {
     TScriptedDialogs Dialogs;
     TMainForm Form;
     // This test program stands for a copy of the program under another name.
-    EXPECT_EQ(Form.LogFileName(), QCoreApplication::applicationDirPath() + "/app_shell_tests.LOG");
-    EXPECT_EQ(QFileInfo(HelpFile()).completeBaseName(), "app_shell_tests");
+    EXPECT_EQ(Form.LogFileName(), QCoreApplication::applicationDirPath() + "/app_tests.LOG");
+    EXPECT_EQ(QFileInfo(HelpFile()).completeBaseName(), "app_tests");
     EXPECT_EQ(QFileInfo(HelpFile()).absolutePath(), QCoreApplication::applicationDirPath());
 }
 

@@ -13,7 +13,7 @@
 
 #include "app/mainform.h"
 #include "app/programfiles.h"
-#include "tests/app/shell/scripteddialogs.h"
+#include "tests/app/scripteddialogs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The about box: a navy panel with the product name, the version and the
 // maker's notice, and an OK button under it. Fixed size, centred on the
 // screen, no buttons in its title bar.
-#include "app/about/aboutbox.h"
+#include "app/aboutbox.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/about/aboutbox.h"
+#include "app/aboutbox.h"
 
 namespace {
 
