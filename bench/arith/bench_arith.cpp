@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "arith/amv.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 

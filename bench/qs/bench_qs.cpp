@@ -38,7 +38,7 @@
 
 #include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 

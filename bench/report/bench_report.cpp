@@ -11,7 +11,7 @@
 #include "arith/amv.h"
 #include "arith/primes.h"
 #include "report/kvtutils.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "arith/amv_fixed.h"
 #include "rho/rhoengine.h"
 #include "rho/rhoheadless.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "arith/amv.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 inline std::string GmpText(mpz_srcptr X) {
     return amvtest::MpzStr(X);

@@ -21,7 +21,7 @@
 #include "fuzz/fuzz_check.h"
 #include "report/kvtutils.h"
 #include "run/factorizationrun.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 

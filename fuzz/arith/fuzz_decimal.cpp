@@ -10,7 +10,7 @@
 
 #include "arith/amv.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/mpz_util.h"
+#include "tests/arith/mpz_util.h"
 
 namespace {
 
