@@ -29,7 +29,7 @@
 
 #include "arith/amv.h"
 
-namespace amv_fixed {
+namespace arith::fixed {
 
 using u128 = unsigned __int128;
 
@@ -479,7 +479,7 @@ public:
     // G := gcd(N, A): R is prime to N, so this is the gcd of the value A
     // stands for.
     void Gcd(PNumber G, const TValue& A) const {
-        ToRecord(G, amv_fixed::Gcd(FN, A));
+        ToRecord(G, arith::fixed::Gcd(FN, A));
     }
 
 private:
@@ -595,4 +595,4 @@ bool WithFixedModulus(const TNumber* N, TFn&& Fn) {
     }
 }
 
-}  // namespace amv_fixed
+}  // namespace arith::fixed

@@ -8,7 +8,7 @@
 
 #include "arith/amv_internal.h"
 
-namespace amv_detail {
+namespace arith::detail {
 
 // Users of the work numbers:
 //   Work0  NumMod (divisor copy), NumDiv (dividend copy), decimal conversion
@@ -27,9 +27,9 @@ PNumber Work5 = nullptr;
 PNumber Work6 = nullptr;
 uint32_t* DecBuf = nullptr;
 
-}  // namespace amv_detail
+}  // namespace arith::detail
 
-using namespace amv_detail;
+using namespace arith::detail;
 
 EAmv::EAmv(uint16_t Code, uint16_t Kind)
     : EKvt("Amv  Erreur " + std::to_string(Code) + "-" + std::to_string(Kind)),

@@ -5,7 +5,7 @@
 
 #include "arith/amv.h"
 
-namespace amv_detail {
+namespace arith::detail {
 
 // Work numbers, allocated once by AmvInit (see the table of their users in
 // each source file). An operation never hands a callee a work number that
@@ -39,4 +39,4 @@ inline void DropZeroTop(PNumber X) {
     X->Count = n;
 }
 
-}  // namespace amv_detail
+}  // namespace arith::detail

@@ -8,7 +8,7 @@
 
 #include "arith/amv_internal.h"
 
-using namespace amv_detail;
+using namespace arith::detail;
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "arith/amv_internal.h"
 
-using amv_detail::Work4;
-using amv_detail::Work5;
+using arith::detail::Work4;
+using arith::detail::Work5;
 
 void NumGcd(PNumber X, const TNumber* Y) {
     if (X == Y) {

@@ -9,7 +9,7 @@
 #include "arith/amv_fixed.h"
 #include "arith/amv_internal.h"
 
-using namespace amv_detail;
+using namespace arith::detail;
 
 namespace {
 
@@ -66,14 +66,14 @@ typename TArith::TValue PowWindow(const TArith& A, const typename TArith::TValue
 // X := X^E mod M for 2 <= X < M and E >= 2, in the fixed-size arithmetic;
 // false when M is out of its reach.
 bool PowModFixed(PNumber X, const TNumber* E, const TNumber* M) {
-    return amv_fixed::WithFixedModulus(M, [&](const auto& A) {
+    return arith::fixed::WithFixedModulus(M, [&](const auto& A) {
         A.ToNumber(
             X, PowWindow(A, A.FromNumber(X), NumBitLength(E), [E](int i) { return BitOf(E, i); }));
     });
 }
 
 bool PowModWordFixed(PNumber X, uint16_t E, const TNumber* M) {
-    return amv_fixed::WithFixedModulus(M, [&](const auto& A) {
+    return arith::fixed::WithFixedModulus(M, [&](const auto& A) {
         A.ToNumber(X, PowWindow(A, A.FromNumber(X), 16 - std::countl_zero(E),
                                 [E](int i) { return ((E >> i) & 1) != 0; }));
     });
@@ -82,7 +82,7 @@ bool PowModWordFixed(PNumber X, uint16_t E, const TNumber* M) {
 // The strong test of an odd N >= 3 to Base in the fixed-size arithmetic,
 // into Passed; false when N is out of its reach.
 bool StrongTestFixed(const TNumber* N, uint16_t Base, bool& Passed) {
-    return amv_fixed::WithFixedModulus(N, [&](const auto& A) {
+    return arith::fixed::WithFixedModulus(N, [&](const auto& A) {
         using TValue = typename std::decay_t<decltype(A)>::TValue;
         TNumber D;
         NumCopy(N, &D);

@@ -16,7 +16,7 @@
 #include "arith/amv_random_seed.h"
 #include "arith/primes.h"
 
-namespace amv_detail {
+namespace arith::detail {
 
 // Start constants, so that a draw before start-up still works.
 uint32_t RandState[4] = {0x3CA744A8, 0xBE5239E0, 0x853EB22C, 0xC8D0BE85};
@@ -133,12 +133,12 @@ void RandMixSeed(const TSeedSources& Sources) {
     }
 }
 
-}  // namespace amv_detail
+}  // namespace arith::detail
 
-using amv_detail::RandState;
+using arith::detail::RandState;
 
 void AmvSetPointerPositionSource(std::function<TPointerPosition()> Source) {
-    amv_detail::PointerSource() = std::move(Source);
+    arith::detail::PointerSource() = std::move(Source);
 }
 
 uint32_t RandomBits(int Count) {
@@ -169,7 +169,7 @@ void RandResetState() {
 
 void RandSeedFromSystem() {
     RandResetState();
-    amv_detail::RandMixSeed(amv_detail::RandReadSeedSources());
+    arith::detail::RandMixSeed(arith::detail::RandReadSeedSources());
 }
 
 void RandStir() {

@@ -6,7 +6,7 @@
 
 #include "arith/amv.h"
 
-namespace amv_detail {
+namespace arith::detail {
 
 struct TSeedSources {
     // Pointer position in screen pixels.
@@ -26,4 +26,4 @@ TSeedSources RandReadSeedSources();
 // The four mixing steps on the current state, then the call counter step.
 void RandMixSeed(const TSeedSources& Sources);
 
-}  // namespace amv_detail
+}  // namespace arith::detail

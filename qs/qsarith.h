@@ -27,7 +27,7 @@
 #define KVT_QS_HOT_LOOP __attribute__((noinline, target_clones("avx2", "default")))
 #endif
 
-namespace Kvtqs {
+namespace qs::detail {
 
 using u128 = unsigned __int128;
 using i128 = __int128;
@@ -79,4 +79,4 @@ struct TBaseDivisors {
     bool Divides(u128 V, unsigned j) const { return V * Inv[j] <= Lim[j]; }
 };
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -165,4 +165,4 @@ KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TDividingTest& T, uint32_t e, 
     return Count;
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -11,7 +11,7 @@
 #include "qs/qsarith.h"
 #include "qs/qsengine.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 class TQSState;
 
@@ -100,4 +100,4 @@ struct TDividingTest {
 };
 unsigned FindDividingPrimes(const TDividingTest& Test, uint32_t e, uint16_t* Out);
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

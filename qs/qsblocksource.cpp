@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& S, const TSieveOpt
     return std::make_unique<TInlineSource>(S, Options, First);
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

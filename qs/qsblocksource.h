@@ -10,7 +10,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 class TBlockSource {
 public:
@@ -28,4 +28,4 @@ public:
 std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& State, const TSieveOptions& Options,
                                               uint32_t First, uint32_t End);
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

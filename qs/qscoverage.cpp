@@ -8,7 +8,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 void UpdateCoverage(TQSState& S, uint16_t LastColumn) {
     if (S.FBAllCovered) {
@@ -52,4 +52,4 @@ int32_t MissingRelations(const TQSState& S) {
     return NeededRelations(S) + 1 - S.RowCount;
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

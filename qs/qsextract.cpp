@@ -7,7 +7,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -282,4 +282,4 @@ void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
     }
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

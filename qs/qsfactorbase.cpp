@@ -3,7 +3,7 @@
 #include "arith/primes.h"
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -63,4 +63,4 @@ void FreeFactorBase(TQSState& S) {
     S.FBAllCovered = false;
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -4,7 +4,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 void FreeHistories(TQSState& S) {
     for (TRelationRow& Row : S.Rows) {
@@ -117,4 +117,4 @@ void Eliminate(TQSState& S, TQSHost& Host) {
     Host.FillProgress();
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -12,7 +12,7 @@
 #include "qs/qsengine.h"
 #include "qs/qsstate.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 // ---------------------------------------------------------------------------
 // Factor base
@@ -135,4 +135,4 @@ bool AcceptGcd(TQSState& State, PNumber P);
 bool RunEngine(TQSState& State, TQSHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
                PNumber P, PNumber Q, int32_t& Duration);
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

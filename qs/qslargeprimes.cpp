@@ -8,7 +8,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::vector<std::pair<uint32_t, TPosition>> LargePrimeEntries(const TLargePrimes
     return Entries;
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -5,7 +5,7 @@
 // order of the blocks, so it runs on the calling thread only.
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -115,4 +115,4 @@ void CombinePartial(TQSState& S, TPosition PartnerPos, uint32_t Cofactor) {
     }
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -8,7 +8,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 void InitMatrix(TQSState& S, uint16_t BaseCount) {
     FreeMatrix(S);
@@ -87,4 +87,4 @@ void ClearRow(TQSState& S) {
     std::fill_n(Row.Bits, S.RowWords, 0u);
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

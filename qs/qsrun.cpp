@@ -22,7 +22,7 @@
 #include "base/kvtfinally.h"
 #include "qs/qsinternal.h"
 
-using namespace Kvtqs;
+using namespace qs::detail;
 
 namespace {
 
@@ -39,7 +39,7 @@ int32_t MaxRelations(const TQSState& S) {
 
 }  // namespace
 
-namespace Kvtqs {
+namespace qs::detail {
 
 bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
                PNumber P, PNumber Q, int32_t& Duration) {
@@ -119,7 +119,7 @@ bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOption
     }
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail
 
 unsigned QSDefaultThreads() {
     const unsigned Cores = std::thread::hardware_concurrency();

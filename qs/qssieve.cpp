@@ -18,7 +18,7 @@
 #include "qs/qsblocksource.h"
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -270,4 +270,4 @@ void ResumeSieve(TQSState& S, int32_t Goal) {
     PushRow(S);
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

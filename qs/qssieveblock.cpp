@@ -9,7 +9,7 @@
 
 #include "qs/qsinternal.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 namespace {
 
@@ -272,4 +272,4 @@ void SieveBlock(const TQSState& S, TBlockSieve& B, TPosition Offset) {
     std::fill(Buffer + Entries, Buffer + Entries + BlockPadding, uint16_t(0));
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

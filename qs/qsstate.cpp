@@ -2,7 +2,7 @@
 // sieve's fixed-size arithmetic.
 #include "qs/qsstate.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 TQSState::TQSState() {
     // On a failed allocation the numbers already made are given back here,
@@ -120,4 +120,4 @@ void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
     }
 }
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

@@ -15,7 +15,7 @@
 #include "qs/qsarith.h"
 #include "qs/qsengine.h"
 
-namespace Kvtqs {
+namespace qs::detail {
 
 // Empties an array of the engine and gives its memory back.
 template <class T>
@@ -168,4 +168,4 @@ int ComparePosition(const TNumber* X, TPosition P);
 // interval fits.
 void InitQValues(const TQSState& State, TQValues& Q);
 
-}  // namespace Kvtqs
+}  // namespace qs::detail

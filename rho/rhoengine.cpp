@@ -92,7 +92,7 @@ TRhoOutcome TRhoEngine::Run(const TNumber* N, uint16_t BoundIndex, PNumber P, PN
 
     TRhoOutcome Outcome;
     const auto RunOver = [&](const auto& A) { Outcome = RunWith(A, N, Stages, P, Q, Host); };
-    if (FPlain || !amv_fixed::WithFixedModulus(N, RunOver)) {
+    if (FPlain || !arith::fixed::WithFixedModulus(N, RunOver)) {
         RunOver(TRecordArithmetic(N));
     }
 

@@ -32,7 +32,7 @@ void RandomValue(PNumber X, mpz_t V, int Limbs) {
     if (Limbs > 0) {
         X->Limbs[Limbs - 1] |= 0x80000000u;
     }
-    amvtest::ToMpz(V, X);
+    arith::test::ToMpz(V, X);
 }
 
 struct TPair {
@@ -159,7 +159,7 @@ void GmpStrongTest(benchmark::State& State) {
     mpz_inits(N, d, x, Nm1, nullptr);
     mpz_set_str(N, Prime50, 10);
     for (auto _ : State) {
-        benchmark::DoNotOptimize(amvtest::MpzStrongTest(N, 2, d, x, Nm1));
+        benchmark::DoNotOptimize(arith::test::MpzStrongTest(N, 2, d, x, Nm1));
     }
     mpz_clears(N, d, x, Nm1, nullptr);
 }

@@ -63,7 +63,7 @@ std::string Semiprime(int Digits) {
         mpz_mul(n, p, q);
     } while (mpz_cmp(n, Low) < 0 || mpz_cmp(n, High) >= 0 || mpz_cmp_ui(p, 1u << 20) < 0 ||
              mpz_sizeinbase(q, 10) + 2 < mpz_sizeinbase(p, 10));
-    std::string S = amvtest::MpzStr(n);
+    std::string S = arith::test::MpzStr(n);
     mpz_clears(p, q, n, Low, High, nullptr);
     gmp_randclear(Random);
     return S;
@@ -188,7 +188,7 @@ void FactorTable(const std::vector<int>& Sizes, bool UseGp, int Runs, unsigned T
         }
         const TQSRunStats& S = First.Result.Stats;
         std::printf("%6d %4d %2u %5u %9d %8u  %-20s %-20s %-18s %8.2f %7.2f %7s  %s%s\n", Digits,
-                    static_cast<int>(mpz_sizeinbase(amvtest::TMpz(N.c_str()), 2)), S.Multiplier,
+                    static_cast<int>(mpz_sizeinbase(arith::test::TMpz(N.c_str()), 2)), S.Multiplier,
                     S.FBCount, S.Relations, S.BlocksSieved, One.Text().c_str(), All.Text().c_str(),
                     Gp.Text().c_str(), SpeedUp, SpeedUp / Threads, VsGp,
                     Same ? "" : "DIFFERENT RESULTS, ", First.Factor.c_str());
@@ -232,7 +232,7 @@ std::string BalancedSemiprime(gmp_randstate_t Random, mpz_srcptr Low, mpz_srcptr
         mpz_nextprime(q, q);
         mpz_mul(n, p, q);
     } while (mpz_cmp(n, Low) < 0 || mpz_cmp(n, High) >= 0 || mpz_cmp(p, q) == 0);
-    std::string S = amvtest::MpzStr(n);
+    std::string S = arith::test::MpzStr(n);
     mpz_clears(p, q, n, a, b, nullptr);
     return S;
 }
@@ -293,7 +293,7 @@ void SampleTable(int Count, unsigned Threads) {
 // The sieve of one block (fill, every prime, scan) for a semiprime of the
 // given digit count, with the engine set up as the run does it.
 void BM_SieveBlock(benchmark::State& State) {
-    using namespace Kvtqs;
+    using namespace qs::detail;
     AmvInit();
     TQSState S;
     TNumberHolder Value;

@@ -43,7 +43,7 @@ private:
     TNumberHolder FNumber;
 };
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 void DescribeNumber50Bases(benchmark::State& State) {
     AmvInit();
@@ -65,7 +65,7 @@ void GmpDescribe50Bases(benchmark::State& State) {
             prime = mpz_fdiv_ui(n.get(), PrimeTable[p]) != 0;
         }
         for (int i = 0; i < 50 && prime; ++i) {
-            prime = amvtest::MpzStrongTest(n.get(), PrimeTable[i], d.get(), x.get(), nm1.get());
+            prime = arith::test::MpzStrongTest(n.get(), PrimeTable[i], d.get(), x.get(), nm1.get());
         }
         benchmark::DoNotOptimize(prime);
     }

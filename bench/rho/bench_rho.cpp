@@ -26,7 +26,7 @@ constexpr int Stages = 9;  // bound 1024
 constexpr int64_t StepsPerRun = int64_t{2} * ((1 << Stages) - 1) * RhoBlockSteps;
 
 std::string PrimeOfDigits(int Digits) {
-    amvtest::TMpz X;
+    arith::test::TMpz X;
     mpz_ui_pow_ui(X, 10, Digits - 1);
     mpz_mul_ui(X, X, 3);
     mpz_nextprime(X, X);
@@ -58,7 +58,7 @@ void BM_MulLatency(benchmark::State& State) {
     NumFromStr(PrimeOfDigits(static_cast<int>(State.range(0))), N);
     NumFromStr("123456789123456789", Y);
     constexpr int Chain = 100000;
-    const bool Fixed = amv_fixed::WithFixedModulus(N, [&](const auto& A) {
+    const bool Fixed = arith::fixed::WithFixedModulus(N, [&](const auto& A) {
         auto P = A.FromNumber(Y);
         const auto YM = A.Sqr(P);
         for (auto _ : State) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 // What the rules say of a text: the kind of error 50, or 0 and the value.
 struct TExpected {

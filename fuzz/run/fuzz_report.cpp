@@ -25,7 +25,7 @@
 
 namespace {
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 constexpr int Capacity = 384;
 constexpr uint16_t BaseChoices[] = {5, 10, 20, 50};
@@ -103,7 +103,7 @@ public:
             Prime = !HasTablePrimeFactor(V);
             TMpz D, X, NMinus1;
             for (int i = 0; Prime && i < BaseCount; ++i) {
-                Prime = amvtest::MpzStrongTest(V, Primes()[i], D, X, NMinus1);
+                Prime = arith::test::MpzStrongTest(V, Primes()[i], D, X, NMinus1);
             }
             Verdict = !Prime ? "Composé"
                       : mpz_sizeinbase(V, 2) < 35

@@ -12,7 +12,7 @@
 #include "tests/arith/amv_random_operands.h"
 #include "tests/arith/amv_test_util.h"
 
-namespace amvtest {
+namespace arith::test {
 
 inline uint32_t LimbCount(mpz_srcptr V) {
     return mpz_sgn(V) == 0 ? 0 : static_cast<uint32_t>((mpz_sizeinbase(V, 2) + 31) / 32);
@@ -173,4 +173,4 @@ inline bool ModelStrongTest(mpz_srcptr N, unsigned Base, bool& Overflow) {
     return false;
 }
 
-}  // namespace amvtest
+}  // namespace arith::test

@@ -13,7 +13,7 @@
 #include "arith/amv.h"
 #include "tests/arith/amv_test_util.h"
 
-namespace amvtest {
+namespace arith::test {
 
 class TOperands {
 public:
@@ -151,4 +151,4 @@ TOutcome Outcome(F&& Call) {
     return {};
 }
 
-}  // namespace amvtest
+}  // namespace arith::test

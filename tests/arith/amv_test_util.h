@@ -13,7 +13,7 @@
 #include "arith/amv.h"
 #include "tests/arith/mpz_util.h"
 
-namespace amvtest {
+namespace arith::test {
 
 // X := Value (at most 21 limbs are written; the count may exceed 20 only
 // for a caller that builds out-of-range values on purpose).
@@ -89,4 +89,4 @@ template <typename F>
     return ::testing::AssertionFailure() << "no error, expected " << Code << "-" << Kind;
 }
 
-}  // namespace amvtest
+}  // namespace arith::test

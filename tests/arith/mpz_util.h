@@ -11,7 +11,7 @@
 
 #include "arith/amv.h"
 
-namespace amvtest {
+namespace arith::test {
 
 inline void ToMpz(mpz_t Value, const TNumber* X) {
     mpz_import(Value, X->Count, -1, sizeof(uint32_t), 0, 0, X->Limbs);
@@ -110,4 +110,4 @@ inline bool MpzStrongTest(mpz_srcptr N, unsigned long Base, mpz_ptr D, mpz_ptr X
     return false;
 }
 
-}  // namespace amvtest
+}  // namespace arith::test

@@ -8,7 +8,7 @@
 #include "tests/arith/amv_random_operands.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 namespace {
 

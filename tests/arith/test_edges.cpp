@@ -8,7 +8,7 @@
 #include "arith/amv.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 namespace {
 

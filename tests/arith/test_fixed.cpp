@@ -15,8 +15,8 @@
 #include "arith/amv_fixed.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
-using namespace amv_fixed;
+using namespace arith::test;
+using namespace arith::fixed;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "arith/amv_internal.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 namespace {
 
@@ -17,17 +17,17 @@ const std::string FatalText =
 
 TEST(AmvLifecycle, InitTwiceIsHarmlessAndDoneReleasesEverything) {
     AmvInit();
-    PNumber W1 = amv_detail::Work1;
+    PNumber W1 = arith::detail::Work1;
     AmvInit();
-    EXPECT_EQ(amv_detail::Work1, W1);
+    EXPECT_EQ(arith::detail::Work1, W1);
     AmvDone();
-    EXPECT_EQ(amv_detail::Work0, nullptr);
-    EXPECT_EQ(amv_detail::Work6, nullptr);
-    EXPECT_EQ(amv_detail::DecBuf, nullptr);
+    EXPECT_EQ(arith::detail::Work0, nullptr);
+    EXPECT_EQ(arith::detail::Work6, nullptr);
+    EXPECT_EQ(arith::detail::DecBuf, nullptr);
     AmvDone();  // nothing left to free
     AmvInit();
-    ASSERT_NE(amv_detail::Work0, nullptr);
-    ASSERT_NE(amv_detail::DecBuf, nullptr);
+    ASSERT_NE(arith::detail::Work0, nullptr);
+    ASSERT_NE(arith::detail::DecBuf, nullptr);
     TNum X("123456789123456789"), Y("1000");
     NumMod(X, Y);
     EXPECT_TRUE(Equals(X, "789"));

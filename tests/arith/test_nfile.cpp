@@ -19,7 +19,7 @@
 #include "arith/amv.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 namespace {
 

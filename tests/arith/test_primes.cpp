@@ -4,7 +4,7 @@
 #include "arith/primes.h"
 #include "tests/arith/amv_test_util.h"
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 // The table must be exactly the primes below 65536, in order: walking the
 // primes with GMP from 2 must meet every entry, and the prime after the

@@ -11,7 +11,7 @@
 #include "arith/amv_random_seed.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST_F(RandomTest, StirReplacesTheStateByItsDigest) {
 }
 
 TEST_F(RandomTest, SeedMixesPointerMemoryTimeAndCounter) {
-    amv_detail::TSeedSources Sources;
+    arith::detail::TSeedSources Sources;
     Sources.Pointer = {100, -5};
     const uint32_t Memory[8] = {32,         40,         0x80000000, 0x40000000,
                                 0xC0000000, 0x50000000, 0xFFFF0000, 0x12345678};
@@ -174,26 +174,26 @@ TEST_F(RandomTest, SeedMixesPointerMemoryTimeAndCounter) {
     std::copy(std::begin(Time), std::end(Time), Sources.Time);
 
     RandResetState();
-    amv_detail::RandCallCounter = 6;
-    amv_detail::RandMixSeed(Sources);
-    EXPECT_EQ(amv_detail::RandCallCounter, 7u);
+    arith::detail::RandCallCounter = 6;
+    arith::detail::RandMixSeed(Sources);
+    EXPECT_EQ(arith::detail::RandCallCounter, 7u);
     EXPECT_EQ(StateWords(RandGetState()),
               (std::vector<uint32_t>{0x3CAB42ED, 0xBE4439D9, 0x0531B25E, 0x281114D7}));
 }
 
 TEST_F(RandomTest, CounterCarryRunsFromFirstWordUpward) {
-    amv_detail::TSeedSources Sources;
+    arith::detail::TSeedSources Sources;
     Sources.Memory[0] = 32;  // the record length is not part of the sums
     RandSetState({{0xFFFFFFFF, 0xFFFFFFFF, 5, 0}});
-    amv_detail::RandCallCounter = 0;
-    amv_detail::RandMixSeed(Sources);
+    arith::detail::RandCallCounter = 0;
+    arith::detail::RandMixSeed(Sources);
     EXPECT_EQ(StateWords(RandGetState()), (std::vector<uint32_t>{0, 0, 6, 0}));
 }
 
 TEST_F(RandomTest, SeedSourcesReadTheMachine) {
     AmvSetPointerPositionSource([] { return TPointerPosition{321, 654}; });
     const std::time_t Before = std::time(nullptr);
-    const amv_detail::TSeedSources Sources = amv_detail::RandReadSeedSources();
+    const arith::detail::TSeedSources Sources = arith::detail::RandReadSeedSources();
     AmvSetPointerPositionSource(nullptr);
 
     EXPECT_EQ(Sources.Pointer.X, 321);
@@ -215,7 +215,7 @@ TEST_F(RandomTest, SeedSourcesReadTheMachine) {
     EXPECT_LE(Sources.Time[6], 60);
     EXPECT_LE(Sources.Time[7], 999);
 
-    const amv_detail::TSeedSources Unset = amv_detail::RandReadSeedSources();
+    const arith::detail::TSeedSources Unset = arith::detail::RandReadSeedSources();
     EXPECT_EQ(Unset.Pointer.X, 0);
     EXPECT_EQ(Unset.Pointer.Y, 0);
 }
@@ -241,7 +241,7 @@ TEST_F(RandomTest, SeedingStartsFromTheStartConstantsAndCountsItsCalls) {
     // A change of day between the readings spoils one attempt, never two.
     for (int Attempt = 0; Attempt < 2; ++Attempt) {
         Before = Date();
-        Counter = amv_detail::RandCallCounter;
+        Counter = arith::detail::RandCallCounter;
         RandSetState({{1, 2, 3, 4}});
         RandSeedFromSystem();
         First = StateWords(RandGetState());
@@ -258,7 +258,7 @@ TEST_F(RandomTest, SeedingStartsFromTheStartConstantsAndCountsItsCalls) {
     EXPECT_EQ(First[1], (StartState.S[1] + 9) ^ Before[1]);
     EXPECT_EQ(Second[0], First[0] + 1);
     EXPECT_EQ(Second[1], First[1]);
-    EXPECT_EQ(amv_detail::RandCallCounter, Counter + 2);
+    EXPECT_EQ(arith::detail::RandCallCounter, Counter + 2);
 }
 
 // ---------------------------------------------------------------------------

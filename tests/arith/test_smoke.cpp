@@ -3,7 +3,7 @@
 #include "arith/amv.h"
 #include "tests/arith/amv_test_util.h"
 
-using namespace amvtest;
+using namespace arith::test;
 
 TEST(AmvError, MessageNamesCodeAndKind) {
     EAmv e(29, 1);

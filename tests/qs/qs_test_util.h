@@ -13,11 +13,11 @@
 #include "qs/qsinternal.h"
 #include "tests/arith/amv_test_util.h"
 
-namespace qstest {
+namespace qs::test {
 
-using amvtest::Dec;
-using amvtest::FromMpz;
-using amvtest::TMpz;
+using arith::test::Dec;
+using arith::test::FromMpz;
+using arith::test::TMpz;
 
 // A host that keeps every text it is given.
 class TRecordingHost : public TQSHeadlessHost {
@@ -47,11 +47,11 @@ protected:
     void Prepare(const char* Decimal) {
         TNumberHolder Value;
         FromMpz(Value, TMpz(Decimal));
-        Kvtqs::QSPrepare(S, Value);
+        qs::detail::QSPrepare(S, Value);
         Bits = S.Bits;
     }
 
-    Kvtqs::TQSState S;
+    qs::detail::TQSState S;
     uint16_t Bits = 0;
     TRecordingHost Host;
 };
@@ -87,7 +87,7 @@ inline void QAt(mpz_ptr Q, const TNumber* KNValue, uint64_t M, uint64_t Position
 // The sieve's interval narrowed to Pairs pairs, and the pairs of the whole
 // run to Cap (0: eight times the interval), as a run prepared by QSPrepare
 // has them before its phases.
-inline void ForceInterval(Kvtqs::TQSState& S, uint16_t Pairs, uint32_t Cap = 0) {
+inline void ForceInterval(qs::detail::TQSState& S, uint16_t Pairs, uint32_t Cap = 0) {
     S.BlockPairs = Pairs;
     S.HalfWidth = uint64_t(Pairs) * QSBlockSize;
     S.LowerPairs = Pairs;
@@ -109,4 +109,4 @@ private:
     uint64_t FHash = 1469598103934665603ull;
 };
 
-}  // namespace qstest
+}  // namespace qs::test

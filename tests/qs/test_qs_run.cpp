@@ -6,8 +6,8 @@
 
 #include "tests/qs/qs_test_util.h"
 
-using namespace Kvtqs;
-using namespace qstest;
+using namespace qs::detail;
+using namespace qs::test;
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "report/kvtutils.h"
 #include "tests/arith/amv_test_util.h"
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 // X := Value, limb by limb (32-bit limbs, least significant first).
 inline void SetFromMpz(PNumber X, mpz_srcptr Value) {
-    amvtest::FromMpz(X, Value);
+    arith::test::FromMpz(X, Value);
 }
 
 inline void SetFromDecimal(PNumber X, const char* Decimal) {
@@ -26,7 +26,7 @@ inline void SetFromDecimal(PNumber X, const char* Decimal) {
 }
 
 inline std::string Decimal(const TNumber* X) {
-    return amvtest::Dec(X);
+    return arith::test::Dec(X);
 }
 
 class TReportTest : public ::testing::Test {

@@ -9,19 +9,19 @@
 #include "tests/arith/mpz_util.h"
 
 inline std::string GmpText(mpz_srcptr X) {
-    return amvtest::MpzStr(X);
+    return arith::test::MpzStr(X);
 }
 
 // The smallest prime above Start (decimal).
 inline std::string NextPrime(const std::string& Start) {
-    amvtest::TMpz X(Start);
+    arith::test::TMpz X(Start);
     mpz_nextprime(X, X);
     return X.str();
 }
 
 inline std::string Product(const std::string& A, const std::string& B) {
-    amvtest::TMpz X(A);
-    const amvtest::TMpz Y(B);
+    arith::test::TMpz X(A);
+    const arith::test::TMpz Y(B);
     mpz_mul(X, X, Y);
     return X.str();
 }

@@ -55,7 +55,7 @@ private:
     std::vector<TEvent>& FEvents;
 };
 
-using amvtest::TMpz;
+using arith::test::TMpz;
 
 // The method step by step, one mpz operation at a time.
 TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
@@ -321,7 +321,7 @@ void CheckSequence(const TArith& M, const std::string& Value, unsigned Seed) {
 }
 
 void CheckSequenceOf(const std::string& Value, unsigned Seed) {
-    using namespace amv_fixed;
+    using namespace arith::fixed;
     TNumberHolder N;
     NumFromStr(Value, N);
     const bool Fixed = WithFixedModulus(N, [&](const auto& M) {
