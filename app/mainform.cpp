@@ -47,8 +47,8 @@ TMainForm::TMainForm(QWidget* Parent)
     : QMainWindow(Parent),
       FRandom(static_cast<std::mt19937::result_type>(
           std::chrono::system_clock::now().time_since_epoch().count())),
-      FMemo(new TMemo),
-      FMemoEditor(*FMemo) {
+      FMemo(new TEditorPane),
+      FMemoAdapter(*FMemo) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral(" KVT 50 - Factorisation d'entiers"));
 
@@ -92,11 +92,12 @@ TMainForm::TMainForm(QWidget* Parent)
     FMemo->installEventFilter(this);
     Layout->addWidget(FMemo);
     setCentralWidget(Central);
-    connect(FMemo, &TMemo::KeyDown, this, &TMainForm::MemoSelectionEvent);
-    connect(FMemo, &TMemo::KeyUp, this, &TMainForm::MemoSelectionEvent);
-    connect(FMemo, &TMemo::MouseDown, this, &TMainForm::MemoSelectionEvent);
-    connect(FMemo, &TMemo::MouseUp, this, &TMainForm::MemoSelectionEvent);
-    connect(FMemo, &TMemo::DoubleClicked, this, [this] { Command(&TMainForm::MemoDblClick); });
+    connect(FMemo, &TEditorPane::KeyDown, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TEditorPane::KeyUp, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TEditorPane::MouseDown, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TEditorPane::MouseUp, this, &TMainForm::MemoSelectionEvent);
+    connect(FMemo, &TEditorPane::DoubleClicked, this,
+            [this] { Command(&TMainForm::MemoDblClick); });
     CreatePopupMenu();
 
     auto* Help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -582,10 +583,10 @@ void TMainForm::ShowN() {
     }
     TFinally Done([this] { UpdateCommands(); });
     THourglass Hourglass;
-    FMemoEditor.AddLine("");
-    AddSeparator(FMemoEditor);
-    DescribeNumber(FNValue, "N =", FMemoEditor);
-    AddSeparator(FMemoEditor);
+    FMemoAdapter.AddLine("");
+    AddSeparator(FMemoAdapter);
+    DescribeNumber(FNValue, "N =", FMemoAdapter);
+    AddSeparator(FMemoAdapter);
 }
 
 void TMainForm::BaseItemClick(QAction* Item, uint16_t Count) {
@@ -659,7 +660,7 @@ void TMainForm::RunFactorization(TFactorMethod Method) {
     if (Engine == nullptr) {
         return;
     }
-    ::RunFactorization(Method, {FNValue, FWorkValue, FFactorP, FFactorQ}, FMemoEditor, *Engine,
+    ::RunFactorization(Method, {FNValue, FWorkValue, FFactorP, FFactorQ}, FMemoAdapter, *Engine,
                        *this);
 }
 

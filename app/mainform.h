@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "app/memo.h"
+#include "app/editorpane.h"
 #include "app/programfiles.h"
 #include "arith/amv.h"
 #include "run/factorizationrun.h"
@@ -60,8 +60,8 @@ public:
     void SetLogFileName(const QString& FileName) { FLogFile = {FileName, false}; }
     const TLogFile& LogFile() const { return FLogFile; }
     void SetLogFile(const TLogFile& Log) { FLogFile = Log; }
-    TMemo* Memo() const { return FMemo; }
-    TEditor& MemoEditor() { return FMemoEditor; }
+    TEditorPane* Memo() const { return FMemo; }
+    TEditor& MemoAdapter() { return FMemoAdapter; }
 
     // The commands, as the menus, buttons and shortcuts call them.
     void GetNItemClick();
@@ -130,8 +130,8 @@ private:
     TGetNDlg* FGetNDlg = nullptr;
     QDialog* FAboutBox = nullptr;
 
-    TMemo* FMemo;  // before FMemoEditor, which adapts it
-    TMemoEditor FMemoEditor;
+    TEditorPane* FMemo;  // before FMemoAdapter, which adapts it to the report
+    TEditorPaneAdapter FMemoAdapter;
     TSpeedPanel* FSpeedPanel = nullptr;
     QMenu* FPopupMenu = nullptr;
     QActionGroup* FBaseGroup = nullptr;

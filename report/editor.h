@@ -1,6 +1,7 @@
 // The editor that the report writes into: whole lines appended at the end.
-// The main window adapts its memo to this interface; TMemoryEditor serves
-// the tests and the runs without a window.
+// The main window adapts its editor pane to this interface
+// (TEditorPaneAdapter); TLineBuffer, the lines kept in memory, serves the
+// tests and the runs without a window.
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ public:
     virtual void DeleteLastLine() = 0;
 };
 
-class TMemoryEditor : public TEditor {
+// An editor that is only a list of lines in memory.
+class TLineBuffer : public TEditor {
 public:
     void AddLine(const std::string& Line) override { Lines.push_back(Line); }
     int LineCount() const override { return static_cast<int>(Lines.size()); }

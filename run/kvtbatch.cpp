@@ -158,7 +158,7 @@ void AppendOptionHelp(const TBatchOption& Option, std::string& Text) {
 // clearing it is always accepted.
 class TBatchHost : public TRunHost {
 public:
-    explicit TBatchHost(TMemoryEditor& Memo) : FMemo(Memo) {}
+    explicit TBatchHost(TLineBuffer& Memo) : FMemo(Memo) {}
     bool ConfirmClearEditor() override {
         FMemo.Lines.clear();
         return true;
@@ -166,7 +166,7 @@ public:
     void UpdateCommands() override {}
 
 private:
-    TMemoryEditor& FMemo;
+    TLineBuffer& FMemo;
 };
 
 std::string Trim(const std::string& Line) {
@@ -178,7 +178,7 @@ std::string Trim(const std::string& Line) {
     return Line.substr(First, Line.find_last_not_of(Blank) - First + 1);
 }
 
-void PrintLines(const TMemoryEditor& Memo, std::ostream& Out) {
+void PrintLines(const TLineBuffer& Memo, std::ostream& Out) {
     for (const std::string& Line : Memo.Lines) {
         Out << Line << '\n';
     }
@@ -406,7 +406,7 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
             BadArgument = true;
             continue;
         }
-        TMemoryEditor Memo;
+        TLineBuffer Memo;
         TBatchHost Host(Memo);
         try {
             NumFromStr(Text, N);

@@ -215,7 +215,7 @@ private:
 
 class THost : public TRunHost {
 public:
-    THost(TMemoryEditor& Memo, bool Answer) : FMemo(Memo), FAnswer(Answer) {}
+    THost(TLineBuffer& Memo, bool Answer) : FMemo(Memo), FAnswer(Answer) {}
     bool ConfirmClearEditor() override {
         ++Asked;
         if (FAnswer) {
@@ -228,7 +228,7 @@ public:
     int Updates = 0;
 
 private:
-    TMemoryEditor& FMemo;
+    TLineBuffer& FMemo;
     bool FAnswer;
 };
 
@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (int i = 0; i < Prefill; ++i) {
         Model.Add(" ligne " + std::to_string(i));
     }
-    TMemoryEditor Memo;
+    TLineBuffer Memo;
     Memo.Lines = Model.Lines;
     const bool Asks = Prefill > Capacity;
     const bool Cancelled = Asks && !Answer;

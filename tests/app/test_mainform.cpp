@@ -95,7 +95,7 @@ protected:
         EXPECT_NE(Found, nullptr) << Name;
         return Found;
     }
-    TMemo& Memo() { return *Form.Memo(); }
+    TEditorPane& Memo() { return *Form.Memo(); }
     QStringList Lines() { return Memo().Lines(); }
     void AddLines(int Count, const QString& Text = QStringLiteral(" ligne")) {
         for (int I = 0; I < Count; ++I) {
@@ -641,7 +641,7 @@ TEST_F(MainFormTest, EditorShortcutsWinOverTheEditorsOwnKeys) {
 }
 
 TEST_F(MainFormTest, EditorCountsLinesAsTheReportWritesThem) {
-    TEditor& Editor = Form.MemoEditor();
+    TEditor& Editor = Form.MemoAdapter();
     EXPECT_EQ(Editor.LineCount(), 0);
     Editor.AddLine("");
     Editor.AddLine("");

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/editorpane.h"
 #include "app/mainform.h"
-#include "app/memo.h"
 #include "arith/amv.h"
 #include "windows/qs/qsform.h"
 

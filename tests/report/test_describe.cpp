@@ -34,7 +34,7 @@ TEST_P(DescribeNumberLines, WritesValueAndVerdict) {
     BaseCount = c.Bases;
     TNumberHolder X;
     SetFromDecimal(X, c.Value);
-    TMemoryEditor memo;
+    TLineBuffer memo;
     memo.AddLine(" earlier line");
 
     EXPECT_EQ(DescribeNumber(X, c.Label, memo), c.Prime);
@@ -82,7 +82,7 @@ TEST_F(DescribeNumberTest, ZeroAndOneWriteNothing) {
     for (const char* value : {"0", "1"}) {
         TNumberHolder X;
         SetFromDecimal(X, value);
-        TMemoryEditor memo;
+        TLineBuffer memo;
         EXPECT_TRUE(DescribeNumber(X, "N =", memo)) << value;
         EXPECT_TRUE(memo.Lines.empty()) << value;
     }
@@ -111,7 +111,7 @@ public:
 TEST_F(DescribeNumberTest, HourglassOnlyForLargeValues) {
     THookCounter hooks;
     TNumberHolder X;
-    TMemoryEditor memo;
+    TLineBuffer memo;
 
     SetFromDecimal(X, "65535");
     DescribeNumber(X, "N =", memo);
@@ -143,7 +143,7 @@ TEST_F(DescribeNumberTest, RemovedHooksAreNotCalled) {
     SetCursorHooks(nullptr, nullptr);
     TNumberHolder X;
     SetFromDecimal(X, Prime50);
-    TMemoryEditor memo;
+    TLineBuffer memo;
 
     EXPECT_TRUE(DescribeNumber(X, "N =", memo));
     { const THourglass Scope; }
@@ -198,7 +198,7 @@ TEST_F(ProbablePrimeTest, SmallPrimeFactorsDecideWithoutStrongTests) {
 }
 
 TEST(FramingLines, SeparatorIsABlankAnd75EqualSigns) {
-    TMemoryEditor memo;
+    TLineBuffer memo;
     AddSeparator(memo);
     ASSERT_EQ(memo.Lines.size(), 1u);
     EXPECT_EQ(memo.Lines[0], " " + std::string(75, '='));
@@ -207,7 +207,7 @@ TEST(FramingLines, SeparatorIsABlankAnd75EqualSigns) {
 TEST(FramingLines, TitleBlockHasFourLines) {
     const std::string separator = " " + std::string(75, '=');
     for (const std::string title : {"FACTORISATION (Rho-méthode de Pollard)", ""}) {
-        TMemoryEditor memo;
+        TLineBuffer memo;
         memo.AddLine(" before");
         AddTitle(title, memo);
         const std::vector<std::string> expected{" before", "", separator, " " + title, ""};

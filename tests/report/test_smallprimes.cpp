@@ -30,7 +30,7 @@ TEST_P(EliminateSmallPrimesLines, ReportsFactorsAndLeavesTheResidue) {
     const TEliminationCase& c = GetParam();
     TNumberHolder X;
     SetFromDecimal(X, c.Value);
-    TMemoryEditor memo;
+    TLineBuffer memo;
     memo.AddLine(" N = before");
 
     const bool found = EliminateSmallPrimes(X, memo);
@@ -70,7 +70,7 @@ class EliminateSmallPrimesTest : public TReportTest {};
 // Zero would be divided by 2 for ever; it is left alone and nothing is written.
 TEST_F(EliminateSmallPrimesTest, ZeroIsLeftAlone) {
     TNumberHolder X;
-    TMemoryEditor memo;
+    TLineBuffer memo;
     EXPECT_FALSE(EliminateSmallPrimes(X, memo));
     EXPECT_TRUE(memo.Lines.empty());
     EXPECT_TRUE(NumIsZero(X));

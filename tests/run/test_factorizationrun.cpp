@@ -39,7 +39,7 @@ public:
 
 class TFakeHost : public TRunHost {
 public:
-    explicit TFakeHost(TMemoryEditor& Memo) : FMemo(Memo) {}
+    explicit TFakeHost(TLineBuffer& Memo) : FMemo(Memo) {}
     bool ConfirmClearEditor() override {
         ++Confirms;
         if (Accept) {
@@ -54,7 +54,7 @@ public:
     int Updates = 0;
 
 private:
-    TMemoryEditor& FMemo;
+    TLineBuffer& FMemo;
 };
 
 const std::string Separator = " " + std::string(75, '=');
@@ -95,7 +95,7 @@ protected:
     TNumberHolder P;
     TNumberHolder Q;
     TRunNumbers Numbers{N, Work, P, Q};
-    TMemoryEditor Memo;
+    TLineBuffer Memo;
     TFakeEngine Engine;
     TFakeHost Host{Memo};
 };
@@ -316,7 +316,7 @@ TEST(RunWithRhoTest, ReportLineForLine) {
     TNumberHolder P;
     TNumberHolder Q;
     NumFromStr("1000000016000000063", N);
-    TMemoryEditor Memo;
+    TLineBuffer Memo;
     TFakeHost Host(Memo);
     TRhoBatchEngine Engine;
     EXPECT_EQ(RunFactorization(fmRho, {N, Work, P, Q}, Memo, Engine, Host), TRunOutcome::Complete);

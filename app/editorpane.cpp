@@ -1,4 +1,4 @@
-#include "app/memo.h"
+#include "app/editorpane.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -13,7 +13,7 @@ bool IsDigit(QChar C) {
 
 }  // namespace
 
-TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
+TEditorPane::TEditorPane(QWidget* Parent) : QPlainTextEdit(Parent) {
     setReadOnly(true);
     // Read-only, yet the keyboard selects as well as the mouse.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -23,7 +23,7 @@ TMemo::TMemo(QWidget* Parent) : QPlainTextEdit(Parent) {
     setUndoRedoEnabled(false);
 }
 
-int TMemo::LineCount() const {
+int TEditorPane::LineCount() const {
     const QTextDocument* Doc = document();
     int Count = Doc->blockCount();
     if (Doc->lastBlock().length() <= 1) {  // the empty block after the last break
@@ -32,7 +32,7 @@ int TMemo::LineCount() const {
     return Count;
 }
 
-QStringList TMemo::Lines() const {
+QStringList TEditorPane::Lines() const {
     QStringList Result;
     const int Count = LineCount();
     QTextBlock Block = document()->firstBlock();
@@ -42,7 +42,7 @@ QStringList TMemo::Lines() const {
     return Result;
 }
 
-void TMemo::AddLine(const QString& Line) {
+void TEditorPane::AddLine(const QString& Line) {
     QTextCursor Cursor(document());
     Cursor.movePosition(QTextCursor::End);
     QString Text = Line;
@@ -58,7 +58,7 @@ void TMemo::AddLine(const QString& Line) {
     ensureCursorVisible();
 }
 
-void TMemo::DeleteLastLine() {
+void TEditorPane::DeleteLastLine() {
     const int Count = LineCount();
     if (Count == 0) {
         return;
@@ -68,39 +68,39 @@ void TMemo::DeleteLastLine() {
     Cursor.removeSelectedText();
 }
 
-int TMemo::SelectionLength() const {
+int TEditorPane::SelectionLength() const {
     const QTextCursor Cursor = textCursor();
     return Cursor.selectionEnd() - Cursor.selectionStart();
 }
 
-void TMemo::DeleteSelection() {
+void TEditorPane::DeleteSelection() {
     setReadOnly(false);
     textCursor().removeSelectedText();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-void TMemo::keyPressEvent(QKeyEvent* Event) {
+void TEditorPane::keyPressEvent(QKeyEvent* Event) {
     QPlainTextEdit::keyPressEvent(Event);
     emit KeyDown();
 }
 
-void TMemo::keyReleaseEvent(QKeyEvent* Event) {
+void TEditorPane::keyReleaseEvent(QKeyEvent* Event) {
     QPlainTextEdit::keyReleaseEvent(Event);
     emit KeyUp();
 }
 
-void TMemo::mousePressEvent(QMouseEvent* Event) {
+void TEditorPane::mousePressEvent(QMouseEvent* Event) {
     QPlainTextEdit::mousePressEvent(Event);
     emit MouseDown();
 }
 
-void TMemo::mouseReleaseEvent(QMouseEvent* Event) {
+void TEditorPane::mouseReleaseEvent(QMouseEvent* Event) {
     QPlainTextEdit::mouseReleaseEvent(Event);
     emit MouseUp();
 }
 
-void TMemo::mouseDoubleClickEvent(QMouseEvent* Event) {
+void TEditorPane::mouseDoubleClickEvent(QMouseEvent* Event) {
     // The edit control selects the word under the pointer first.
     QPlainTextEdit::mouseDoubleClickEvent(Event);
     emit DoubleClicked();
@@ -125,14 +125,14 @@ int GrowNumberSelection(const QString& Text, int Start, int End) {
     return End;
 }
 
-void TMemoEditor::AddLine(const std::string& Line) {
+void TEditorPaneAdapter::AddLine(const std::string& Line) {
     FMemo.AddLine(QString::fromStdString(Line));
 }
 
-int TMemoEditor::LineCount() const {
+int TEditorPaneAdapter::LineCount() const {
     return FMemo.LineCount();
 }
 
-void TMemoEditor::DeleteLastLine() {
+void TEditorPaneAdapter::DeleteLastLine() {
     FMemo.DeleteLastLine();
 }

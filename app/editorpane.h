@@ -1,6 +1,6 @@
-// The main window's editor: a read-only plain-text pane that the user can
-// select in, with signals after each key and mouse event so that the
-// window can follow the selection.
+// The main window's editor pane (the memo Memo): a read-only plain-text
+// pane that the user can select in, with signals after each key and mouse
+// event so that the window can follow the selection.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -8,10 +8,10 @@
 
 #include "report/editor.h"
 
-class TMemo : public QPlainTextEdit {
+class TEditorPane : public QPlainTextEdit {
     Q_OBJECT
 public:
-    explicit TMemo(QWidget* Parent = nullptr);
+    explicit TEditorPane(QWidget* Parent = nullptr);
 
     // Lines as the editor counts them: each line the program adds ends
     // with a line break, so the text "a\n" holds one line and "" none.
@@ -39,16 +39,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
 };
 
-// The editor interface of the report over the memo (UTF-8 lines).
-class TMemoEditor : public TEditor {
+// The report's editor interface over the pane (UTF-8 lines).
+class TEditorPaneAdapter : public TEditor {
 public:
-    explicit TMemoEditor(TMemo& Memo) : FMemo(Memo) {}
+    explicit TEditorPaneAdapter(TEditorPane& Memo) : FMemo(Memo) {}
     void AddLine(const std::string& Line) override;
     int LineCount() const override;
     void DeleteLastLine() override;
 
 private:
-    TMemo& FMemo;
+    TEditorPane& FMemo;
 };
 
 // Grows a selection that starts on a digit over the whole grouped number:
