@@ -75,9 +75,13 @@ struct TPointerPosition {
 void AmvSetPointerPositionSource(std::function<TPointerPosition()> Source);
 
 // ---------------------------------------------------------------------------
-// Part: record, storage, comparisons (core)
+// The operations. The note after each one names its failures as C-K, an
+// EAmv with Code C and Kind K, with what causes it; "C-k" is a failure of
+// kind k met inside the operation and raised again under its own code C.
 
-void NumNew(PNumber& X);      // 31-4 when X is not nil
+// Record, storage, comparisons
+
+void NumNew(PNumber& X);      // 31-4: X is not nil
 void NumDispose(PNumber& X);  // nil is accepted
 void NumClear(PNumber X);
 void NumCopy(const TNumber* Src, PNumber Dst);
@@ -91,52 +95,63 @@ int NumCompareWord(const TNumber* X, uint16_t W);
 int NumCompareCard(const TNumber* X, uint32_t C);
 int NumBitLength(const TNumber* X);
 int NumHalfCount(const TNumber* X);
-uint16_t NumGetHalf(const TNumber* X, uint16_t Index);  // 13-4 when Index >= 40
+uint16_t NumGetHalf(const TNumber* X, uint16_t Index);  // 13-4: Index is 40 or more
 
 // ---------------------------------------------------------------------------
-// Linear operations
+// Linear operations; "too long" is a result of more than 20 limbs
 
-void NumAdd(PNumber X, const TNumber* Y);           // 2-1
-void NumSub(PNumber X, const TNumber* Y);           // 51-2
-void NumSubFrom(PNumber X, const TNumber* Y);       // X := Y - X; 51-2
-void NumAddCard(PNumber X, uint32_t C);             // 3-1
-void NumAddWord(PNumber X, uint16_t W);             // 3-1
-void NumSubCard(PNumber X, uint32_t C);             // 52-2
-void NumMulCard(PNumber X, uint32_t C);             // 30-1
-void NumMulWord(PNumber X, uint16_t W);             // 30-1
-uint32_t NumDivCard(PNumber X, uint32_t C);         // 11-3
-uint16_t NumDivWord(PNumber X, uint16_t W);         // 11-3
-uint32_t NumModCard(const TNumber* X, uint32_t C);  // 28-3
-uint16_t NumModWord(const TNumber* X, uint16_t W);  // 28-3
-void NumInc(PNumber X);                             // 19-1, X zeroed first
-void NumDec(PNumber X);                             // 9-2
-void NumShl1(PNumber X);                            // 42-1
-bool NumShr1(PNumber X);
-void NumShl(PNumber X, uint16_t Count);  // 41-1
+void NumAdd(PNumber X, const TNumber* Y);      // 2-1: the sum is too long
+void NumSub(PNumber X, const TNumber* Y);      // 51-2: Y is above X
+void NumSubFrom(PNumber X, const TNumber* Y);  // X := Y - X; 51-2: X is above Y
+void NumAddCard(PNumber X, uint32_t C);        // 3-1: the sum is too long
+void NumAddWord(PNumber X, uint16_t W);        // 3-1: the sum is too long
+void NumSubCard(PNumber X, uint32_t C);        // 52-2: C is above X
+void NumMulCard(PNumber X, uint32_t C);        // 30-1: the product is too long
+void NumMulWord(PNumber X, uint16_t W);        // 30-1: the product is too long
+// X := X div C, returning the remainder; 11-3: C is zero.
+uint32_t NumDivCard(PNumber X, uint32_t C);
+uint16_t NumDivWord(PNumber X, uint16_t W);
+// X mod C; 28-3: C is zero.
+uint32_t NumModCard(const TNumber* X, uint32_t C);
+uint16_t NumModWord(const TNumber* X, uint16_t W);
+void NumInc(PNumber X);                  // 19-1: X was 2^640 - 1 (and is left zero)
+void NumDec(PNumber X);                  // 9-2: X is zero
+void NumShl1(PNumber X);                 // 42-1: the result is too long
+bool NumShr1(PNumber X);                 // returns the bit shifted out
+void NumShl(PNumber X, uint16_t Count);  // 41-1: the result is too long
 void NumShr(PNumber X, uint16_t Count);
-void NumSetOnes(PNumber X, uint16_t Bits);            // 1-4
-bool NumTestBit(const TNumber* X, uint16_t Bit);      // 6-4
-void NumSetBit(PNumber X, uint16_t Bit);              // 8-4
-void NumClearBit(PNumber X, uint16_t Bit);            // 8-4
-void NumPutBit(PNumber X, uint16_t Bit, bool Value);  // 8-4
-uint16_t NumLowBit(const TNumber* X);                 // 4-4
+void NumSetOnes(PNumber X, uint16_t Bits);  // X := 2^Bits - 1; 1-4: Bits above 640
+// Bits are numbered from 0, the lowest; 6-4 and 8-4: Bit is 640 or more.
+bool NumTestBit(const TNumber* X, uint16_t Bit);
+void NumSetBit(PNumber X, uint16_t Bit);
+void NumClearBit(PNumber X, uint16_t Bit);
+void NumPutBit(PNumber X, uint16_t Bit, bool Value);
+uint16_t NumLowBit(const TNumber* X);  // the lowest bit set; 4-4: X is zero
 
 // ---------------------------------------------------------------------------
 // Products and long division
 
-void NumMul(PNumber X, const TNumber* Y);             // 29-1; X and Y may be one record
-void NumSqr(PNumber X);                               // 46-1 above 10 limbs
-void NumDivMod(PNumber X, PNumber Y, uint16_t Code);  // X := X mod Y, Y := X div Y
-void NumMod(PNumber X, const TNumber* Y);             // 27-3
-bool NumDiv(PNumber X, const TNumber* Y);             // 10-3; True when exact
+// X := X * Y (X and Y may be one record); 29-1: the product is too long.
+void NumMul(PNumber X, const TNumber* Y);
+void NumSqr(PNumber X);  // 46-1: X has more than 10 limbs
+// X := X mod Y, Y := X div Y; Code-3: Y is zero; Code-8: X and Y are one
+// record (Code is the caller's own, 10 or 27); 30-1: Y has 20 limbs and a
+// digit of the quotient is 2 or more, whose multiple of Y has no room.
+void NumDivMod(PNumber X, PNumber Y, uint16_t Code);
+void NumMod(PNumber X, const TNumber* Y);  // 27-3: Y is zero; 30-1 as above
+// True when exact; 10-3: Y is zero; 30-1 as above.
+bool NumDiv(PNumber X, const TNumber* Y);
 
 // ---------------------------------------------------------------------------
 // Powers and the strong test
 
-void NumPowMod(PNumber X, const TNumber* E, const TNumber* M);  // 37-k
-void NumPowModWord(PNumber X, uint16_t E, const TNumber* M);    // 36-k
-void NumPowWord(PNumber X, uint16_t E);                         // 35-k
-bool NumStrongTest(const TNumber* N, uint16_t Base);            // 45-k
+// X := X^E mod M; 37-3: M is zero; 37-8: two arguments are one record; 37-k.
+void NumPowMod(PNumber X, const TNumber* E, const TNumber* M);
+// X := X^E mod M; 36-3: M is zero; 36-8: X and M are one record; 36-k.
+void NumPowModWord(PNumber X, uint16_t E, const TNumber* M);
+void NumPowWord(PNumber X, uint16_t E);  // X := X^E; 35-k (35-1: too long)
+// N is a strong probable prime to Base; 45-4: N below 3 or Base below 2; 45-k.
+bool NumStrongTest(const TNumber* N, uint16_t Base);
 
 // ---------------------------------------------------------------------------
 // Decimal text
@@ -144,8 +159,11 @@ bool NumStrongTest(const TNumber* N, uint16_t Base);            // 45-k
 // The longest text that NumFromStr takes, in characters, blanks included.
 constexpr size_t AmvMaxTextLength = 65520;
 
-void NumFromStr(const std::string& S, PNumber X);               // 50-1, 50-5
-void NumToStr(const TNumber* X, uint8_t Mode, std::string& S);  // modes 0, 3, 9; 34-4
+// 50-1: a text longer than AmvMaxTextLength or a value above 640 bits;
+// 50-5: a character that is neither a digit nor a space.
+void NumFromStr(const std::string& S, PNumber X);
+// Mode 0 plain digits, 3 groups of three, 9 groups of nine; 34-4: another mode.
+void NumToStr(const TNumber* X, uint8_t Mode, std::string& S);
 int NumDigitCount(const TNumber* X);
 
 // ---------------------------------------------------------------------------
@@ -155,8 +173,12 @@ uint32_t RandomBits(int Count);
 void RandResetState();
 void RandSeedFromSystem();
 void RandStir();
-void NumRandom(PNumber X, uint16_t Bits, uint8_t TopBit, uint8_t Parity);  // 40-4
-void NumRandomPrime(PNumber X, uint16_t Bits);                             // 26-4
+// 40-4: Bits above 640, or no number of Bits bits has the top bit and the
+// parity asked for.
+void NumRandom(PNumber X, uint16_t Bits, uint8_t TopBit, uint8_t Parity);
+// 26-4: Bits below 48 (X unchanged); 40-4: Bits above 640, and 3-1: the
+// search passed 2^640 (both leave X zero).
+void NumRandomPrime(PNumber X, uint16_t Bits);
 
 // The generator's four state words S0..S3, for tests and diagnostics.
 struct TRandState {
@@ -166,19 +188,23 @@ TRandState RandGetState();
 void RandSetState(const TRandState& State);
 
 // ---------------------------------------------------------------------------
-// N file
+// N file; EInOutError when the file cannot be written or read
 
-void NumSaveToFile(const TNumber* X, const std::string& FileName);  // EInOutError
-void NumLoadFromFile(PNumber X, const std::string& FileName);       // 24-6, EInOutError
+void NumSaveToFile(const TNumber* X, const std::string& FileName);
+void NumLoadFromFile(PNumber X, const std::string& FileName);  // 24-6: not an N file
 
 // ---------------------------------------------------------------------------
 // Number theory
 
-void NumGcd(PNumber X, const TNumber* Y);           // 15-8
-int NumJacobi(const TNumber* A, const TNumber* N);  // 22-8, 22-4
-int16_t CardJacobi(uint32_t A, uint32_t N);         // 22-4
+void NumGcd(PNumber X, const TNumber* Y);  // 15-8: X and Y are one record
+// 22-4: N is even or below 3; 22-8: A and N are one record.
+int NumJacobi(const TNumber* A, const TNumber* N);
+int16_t CardJacobi(uint32_t A, uint32_t N);  // 22-4: N is even or below 3
 void NumSqrt(PNumber X);
-void NumSqrtMod(PNumber A, const TNumber* P);  // 48-8, 48-4, 48-k
+// A := a square root of A modulo the odd prime P (a zero A is left as it
+// is); 48-4: P even or below 3, A not below P, A not a residue modulo P, or
+// no root found (P not prime); 48-8: A and P are one record; 48-k.
+void NumSqrtMod(PNumber A, const TNumber* P);
 
 // ---------------------------------------------------------------------------
 // RAII holder for callers that own a number for the length of a scope.
