@@ -12,8 +12,11 @@ namespace arith::detail {
 
 // Users of the work numbers:
 //   Work0  NumMod (divisor copy), NumDiv (dividend copy), decimal conversion
-//   Work1  none: the products, squares and long division keep their limbs
-//   Work2  in arrays of their own
+//   Work1  no operation: the products, squares and long division keep their
+//   Work2  limbs in arrays of their own on the stack. Both are still
+//          allocated at start-up, in their place in the order below, so
+//          that the unit's start-up asks for the same storage and fails
+//          the same way when it cannot have it.
 //   Work3  NumSubFrom, NumStrongTest (N - 1)
 //   Work4  base of the powers; second operand of NumGcd; NumSqrt, NumJacobi
 //   Work5  odd part of N - 1 in NumStrongTest; NumSqrt, NumJacobi

@@ -7,9 +7,9 @@
 
 namespace arith::detail {
 
-// Work numbers, allocated once by AmvInit (see the table of their users in
-// each source file). An operation never hands a callee a work number that
-// the callee uses itself.
+// Work numbers, allocated once at start-up (the table of their users is in
+// amv_init.cpp). An operation never hands a callee a work number that the
+// callee uses itself.
 extern PNumber Work0;
 extern PNumber Work1;
 extern PNumber Work2;
