@@ -5,13 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace {
-
-bool IsDigit(QChar C) {
-    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
-}
-
-}  // namespace
+#include "app/decimaldigit.h"
 
 TEditorPane::TEditorPane(QWidget* Parent) : QPlainTextEdit(Parent) {
     setReadOnly(true);
@@ -107,12 +101,12 @@ void TEditorPane::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 int GrowNumberSelection(const QString& Text, int Start, int End) {
-    if (End <= Start || Start < 0 || Start >= Text.size() || !IsDigit(Text.at(Start))) {
+    if (End <= Start || Start < 0 || Start >= Text.size() || !IsDecimalDigit(Text.at(Start))) {
         return End;
     }
     while (End <= Text.size()) {
         const QChar Last = Text.at(End - 1);
-        if (Last == QLatin1Char(' ') || IsDigit(Last)) {
+        if (Last == QLatin1Char(' ') || IsDecimalDigit(Last)) {
             if (End == Text.size()) {
                 break;
             }

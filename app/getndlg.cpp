@@ -7,15 +7,13 @@
 #include <QTimer>
 #include <string>
 
+#include "app/decimaldigit.h"
 #include "app/userdialogs.h"
+#include "run/factorizationrun.h"
 #include "uikit/fonts.h"
 #include "uikit/windowplacement.h"
 
 namespace {
-
-bool IsDigit(QChar C) {
-    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
-}
 
 constexpr int ClientWidth = 580;
 constexpr int ClientHeight = 93;
@@ -27,7 +25,7 @@ TNEdit::TNEdit(QWidget* Parent) : QLineEdit(Parent) {}
 int TNEdit::DigitCount() const {
     int Count = 0;
     for (QChar C : text()) {
-        if (IsDigit(C)) {
+        if (IsDecimalDigit(C)) {
             ++Count;
         }
     }
@@ -41,8 +39,8 @@ void TNEdit::keyPressEvent(QKeyEvent* Event) {
     if (!Typed.isEmpty() && Typed.at(0).unicode() >= 32 && Typed.at(0).unicode() != 0x7F &&
         !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         const QChar C = Typed.at(0);
-        const bool Refused = (C != QLatin1Char(' ') && !IsDigit(C)) ||
-                             (IsDigit(C) && DigitCount() >= TGetNDlg::MaxDigits);
+        const bool Refused = (C != QLatin1Char(' ') && !IsDecimalDigit(C)) ||
+                             (IsDecimalDigit(C) && DigitCount() >= MaxFactorDigits);
         if (Refused) {
             UserDialogs().Beep();
             Event->accept();
@@ -114,9 +112,9 @@ QString TGetNDlg::CleanEntry(const QString& Text) {
     QString Result;
     int Digits = 0;
     for (QChar C : Text.left(255)) {
-        if (IsDigit(C)) {
+        if (IsDecimalDigit(C)) {
             Result += C;
-            if (++Digits == MaxDigits) {
+            if (++Digits == MaxFactorDigits) {
                 break;
             }
         } else if (C == QLatin1Char(' ') && !Result.isEmpty()) {

@@ -26,7 +26,6 @@ class TGetNDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 10000;
-    static constexpr int MaxDigits = 50;
 
     explicit TGetNDlg(QWidget* Parent = nullptr);
 

@@ -483,7 +483,7 @@ void TMainForm::LoadNItemClick() {
         return;
     }
     NumLoadFromFile(Loaded, FileNameBytes(FileName));
-    if (NumCompareWord(Loaded, 2) <= 0 || NumDigitCount(Loaded) > 50) {
+    if (NumCompareWord(Loaded, 2) <= 0 || NumDigitCount(Loaded) > MaxFactorDigits) {
         UserDialogs().Error(
             this, QStringLiteral("Le fichier ne contient pas un nombre valide.\nPour être "
                                  "valide, un nombre doit être plus grand que 2 et doit avoir "
@@ -536,7 +536,7 @@ void TMainForm::CopySelectionToN() {
     bool Valid = false;
     try {
         NumFromStr(Selected.toStdString(), FWorkValue);
-        Valid = NumCompareWord(FWorkValue, 1) > 0 && NumDigitCount(FWorkValue) <= 50;
+        Valid = NumCompareWord(FWorkValue, 1) > 0 && NumDigitCount(FWorkValue) <= MaxFactorDigits;
     } catch (const EAmv&) {
         Valid = false;
     }
@@ -578,7 +578,7 @@ void TMainForm::EditNItemClick() {
 }
 
 void TMainForm::ShowN() {
-    if (FMemo->LineCount() > MaxEditorLines && !ConfirmClearEditor()) {
+    if (FMemo->LineCount() > EditorCapacity && !ConfirmClearEditor()) {
         return;
     }
     TFinally Done([this] { UpdateCommands(); });

@@ -34,10 +34,6 @@ public:
         hcOpenDialog = 20000,
         hcSaveDialog = 21000,
     };
-    // The editor is cleared on request before a block is written once it
-    // holds more lines than this.
-    static constexpr int MaxEditorLines = 384;
-
     explicit TMainForm(QWidget* Parent = nullptr);
     ~TMainForm() override;
 

@@ -13,8 +13,6 @@ namespace {
 // Letters that name the values of the report; index 1 is N.
 constexpr char FactorLetters[] = {'N', 'P', 'Q', 'R', 'S', 'T'};
 
-constexpr int EditorCapacity = 384;
-
 std::string Letter(int L) {
     return std::string(1, FactorLetters[L - 1]);
 }

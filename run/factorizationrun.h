@@ -12,6 +12,12 @@
 
 enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
 
+// The most decimal digits of a number that the program factorises.
+constexpr int MaxFactorDigits = 50;
+
+// The editor's line count above which a new report first asks to clear it.
+constexpr int EditorCapacity = 384;
+
 // What the run needs from the window that starts it.
 class TRunHost {
 public:

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int MaxDigits = 50;
-
 struct TChoice {
     const char* Text;
     uint16_t Value;
@@ -331,8 +329,8 @@ std::string CheckBatchNumber(const std::string& Text) {
     if (!AnyDigit) {
         return NotANumber;
     }
-    if (Significant > MaxDigits) {
-        return "le nombre a plus de 50 chiffres";
+    if (Significant > MaxFactorDigits) {
+        return "le nombre a plus de " + std::to_string(MaxFactorDigits) + " chiffres";
     }
     // Digits and blanks only: the text has as many characters as bytes.
     if (Text.size() > AmvMaxTextLength) {
