@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "qs/qsengine.h"
+#include "uikit/displaypacer.h"
 #include "uikit/engineform.h"
 
 class QCheckBox;
@@ -39,11 +39,11 @@ public:
     uint16_t Phase() const { return FPhase; }
 
     // Replaces the clock that paces the sieve's figures (tests).
-    void SetDisplayClock(std::function<uint32_t()> Clock) { FDisplayClock = std::move(Clock); }
+    void SetDisplayClock(std::function<uint32_t()> Clock) { FPacer.SetClock(std::move(Clock)); }
 
     // The sieve's figures ("Bloc", "Delta") change at most this often while
     // the engine runs; those of the end of each round are always shown.
-    static constexpr uint32_t FiguresIntervalMs = 40;
+    static constexpr uint32_t FiguresIntervalMs = TDisplayPacer::IntervalMs;
 
     // Controls. Their names are the ones the help document and the tests use.
     QGroupBox* PFBSBox;
@@ -113,12 +113,11 @@ private:
     uint16_t FPhase = 0;
     uint16_t FBaseSize = 0;
 
-    // The sieve's last figures, and when they last changed on the screen
-    // (not yet in this run: the first figures show at once).
-    std::function<uint32_t()> FDisplayClock;
+    // The sieve's last figures, whether the screen still lacks them, and
+    // the pace at which they change there.
     uint16_t FBlocks = 0;
     int32_t FDelta = 0;
     bool FFiguresPending = false;
-    std::optional<uint32_t> FShownAt;
+    TDisplayPacer FPacer;
     int FSieveRounds = 0;  // rounds of the sieve begun in this run
 };

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/kvtclock.h"
 #include "windows/qs/qsform.h"
 
 bool TQSForm::Accepts(const TNumber* Value) {
@@ -17,7 +16,7 @@ bool TQSForm::Accepts(const TNumber* Value) {
 void TQSForm::PrepareRun() {
     ResetDisplay();
     FFiguresPending = false;
-    FShownAt.reset();
+    FPacer.Restart();
     FSieveRounds = 0;
     // Every run starts with the automatic size.
     PFBSCheckBox->setChecked(true);
@@ -65,9 +64,7 @@ void TQSForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     FBlocks = Blocks;
     FDelta = Delta;
     FFiguresPending = true;
-    const uint32_t Now = FDisplayClock ? FDisplayClock() : TickCount();
-    if (!FShownAt || Now - *FShownAt >= FiguresIntervalMs) {
-        FShownAt = Now;
+    if (FPacer.Due()) {
         ShowSieveFigures();
     }
     LetMessagesThrough();

@@ -84,7 +84,7 @@ void TRhoForm::ResetDisplay() {
     FEngine.ResetConstant();
     ResultLabel->hide();
     FPosition = 0;
-    FShownAt.reset();
+    FPacer.Restart();
     ProgressBar->setValue(0);
     ProgressBar->show();
     FactorTimeLabel->setText("...");
@@ -117,9 +117,7 @@ void TRhoForm::SetProgressMax(int Max) {
 // waits until it is due.
 void TRhoForm::SetProgressPosition(int Position) {
     FPosition = Position;
-    const uint32_t Now = FDisplayClock ? FDisplayClock() : ::TickCount();
-    if (!FShownAt || Now - *FShownAt >= ProgressIntervalMs) {
-        FShownAt = Now;
+    if (FPacer.Due()) {
         ShowPosition();
     }
 }

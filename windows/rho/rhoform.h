@@ -5,9 +5,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "rho/rhoengine.h"
+#include "uikit/displaypacer.h"
 #include "uikit/engineform.h"
 
 class QGroupBox;
@@ -30,11 +30,11 @@ public:
     // Replaces the millisecond tick counter (tests).
     void SetTickSource(std::function<uint32_t()> Source) { FTickSource = std::move(Source); }
     // Replaces the clock that paces the progress bar (tests).
-    void SetDisplayClock(std::function<uint32_t()> Clock) { FDisplayClock = std::move(Clock); }
+    void SetDisplayClock(std::function<uint32_t()> Clock) { FPacer.SetClock(std::move(Clock)); }
 
     // The progress bar changes at most this often while the engine runs;
     // its last position is always shown exactly.
-    static constexpr uint32_t ProgressIntervalMs = 40;
+    static constexpr uint32_t ProgressIntervalMs = TDisplayPacer::IntervalMs;
 
     QGroupBox* FactorTimeBox;
     QLabel* FactorTimeLabel;
@@ -71,11 +71,9 @@ private:
 
     TRhoEngine FEngine;
     std::function<uint32_t()> FTickSource;
-    std::function<uint32_t()> FDisplayClock;
-    // The engine's last position, and when the bar last changed (none yet
-    // in this run: the first position shows at once).
+    // The engine's last position, and the pace of the bar.
     int FPosition = 0;
-    std::optional<uint32_t> FShownAt;
+    TDisplayPacer FPacer;
     int32_t FTicks = 0;
     uint16_t FBoundIndex = 1;
 };
