@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -130,27 +131,43 @@ void TMainForm::SetAboutBox(QDialog* Dialog) {
     FAboutBox = Dialog;
 }
 
-QAction* TMainForm::NewAction(QObject* Owner, const char* Name, const QString& Caption,
-                              const QKeySequence& Shortcut, void (TMainForm::*Handler)()) {
-    auto* Action = new QAction(Caption, Owner);
-    Action->setObjectName(QString::fromLatin1(Name));
-    if (!Shortcut.isEmpty()) {
-        Action->setShortcut(Shortcut);
-    }
-    connect(Action, &QAction::triggered, this, [this, Handler] { Command(Handler); });
-    return Action;
-}
+namespace {
+
+// One command of the menus: where its action is kept, the action's name,
+// caption (UTF-8) and shortcut (none for Qt::Key_unknown), and its handler.
+struct TCommandItem {
+    QAction** Field;
+    const char* Name;
+    const char* Caption;
+    QKeyCombination Keys;
+    void (TMainForm::*Handler)();
+};
+
+}  // namespace
 
 void TMainForm::CreateActions() {
-    using K = QKeySequence;
-    FGetNItem = NewAction(this, "GetNItem", QStringLiteral("&Saisir nouveau N... "),
-                          K(Qt::CTRL | Qt::Key_F2), &TMainForm::GetNItemClick);
-    FLoadNItem = NewAction(this, "LoadNItem", QStringLiteral("&Charger N..."), K(Qt::Key_F2),
-                           &TMainForm::LoadNItemClick);
-    FSaveNItem = NewAction(this, "SaveNItem", QStringLiteral("&Enregistrer N..."), K(Qt::Key_F3),
-                           &TMainForm::SaveNItemClick);
-    FExitItem = NewAction(this, "ExitItem", QStringLiteral("&Quitter"), K(Qt::CTRL | Qt::Key_Q),
-                          &TMainForm::ExitItemClick);
+    // The actions are made in the order of the menus, base choices included.
+    auto AddCommands = [this](std::initializer_list<TCommandItem> Items) {
+        for (const TCommandItem& Item : Items) {
+            auto* Action = new QAction(QString::fromUtf8(Item.Caption), this);
+            Action->setObjectName(QString::fromLatin1(Item.Name));
+            if (Item.Keys.key() != Qt::Key_unknown) {
+                Action->setShortcut(QKeySequence(Item.Keys));
+            }
+            connect(Action, &QAction::triggered, this,
+                    [this, Handler = Item.Handler] { Command(Handler); });
+            *Item.Field = Action;
+        }
+    };
+    constexpr QKeyCombination None(Qt::Key_unknown);
+
+    AddCommands({
+        {&FGetNItem, "GetNItem", "&Saisir nouveau N... ", Qt::CTRL | Qt::Key_F2,
+         &TMainForm::GetNItemClick},
+        {&FLoadNItem, "LoadNItem", "&Charger N...", Qt::Key_F2, &TMainForm::LoadNItemClick},
+        {&FSaveNItem, "SaveNItem", "&Enregistrer N...", Qt::Key_F3, &TMainForm::SaveNItemClick},
+        {&FExitItem, "ExitItem", "&Quitter", Qt::CTRL | Qt::Key_Q, &TMainForm::ExitItemClick},
+    });
 
     FBaseGroup = new QActionGroup(this);
     FBaseGroup->setExclusive(true);
@@ -170,7 +187,7 @@ void TMainForm::CreateActions() {
     for (const TBaseItem& Item : BaseItems) {
         auto* Action = new QAction(QString::fromLatin1(Item.Caption), this);
         Action->setObjectName(QString::fromLatin1(Item.Name));
-        Action->setShortcut(K(Qt::CTRL | Item.Key));
+        Action->setShortcut(QKeySequence(Qt::CTRL | Item.Key));
         Action->setCheckable(true);
         FBaseGroup->addAction(Action);
         const uint16_t Count = Item.Count;
@@ -179,37 +196,32 @@ void TMainForm::CreateActions() {
         *Item.Field = Action;
     }
 
-    FEditNItem = NewAction(this, "EditNItem", QStringLiteral("Editer &N"), K(Qt::Key_F5),
-                           &TMainForm::EditNItemClick);
-    FClearMemoItem = NewAction(this, "ClearMemoItem", QStringLiteral("&Effacer l'éditeur"),
-                               K(Qt::SHIFT | Qt::Key_Delete), &TMainForm::ClearMemoItemClick);
-    FClearSelMemoItem = NewAction(this, "ClearSelMemoItem", QStringLiteral("Effacer la &sélection"),
-                                  K(Qt::CTRL | Qt::Key_Delete), &TMainForm::ClearSelMemoItemClick);
-    FSaveMemoItem = NewAction(this, "SaveMemoItem", QStringLiteral("En&registrer l'éditeur"), K(),
-                              &TMainForm::SaveMemoItemClick);
-    FPrintItem = NewAction(this, "PrintItem", QStringLiteral("&Imprimer l'éditeur"),
-                           K(Qt::CTRL | Qt::Key_I), &TMainForm::PrintItemClick);
-    FRhoItem = NewAction(this, "RhoItem", QStringLiteral("&Rho-méthode de Pollard "),
-                         K(Qt::Key_F10), &TMainForm::RhoItemClick);
-    FQSItem = NewAction(this, "QSItem", QStringLiteral("&Crible quadratique"), K(Qt::Key_F11),
-                        &TMainForm::QSItemClick);
-    FIndexItem = NewAction(this, "IndexItem", QStringLiteral("&Sommaire de l'aide"),
-                           K(Qt::CTRL | Qt::Key_F1), &TMainForm::IndexItemClick);
-    FUseKVTItem = NewAction(this, "UseKVTItem", QStringLiteral("&Mode d'emploi"),
-                            K(Qt::SHIFT | Qt::Key_F1), &TMainForm::UseKVTItemClick);
-    FUseHelpItem = NewAction(this, "UseHelpItem", QStringLiteral("&Utiliser l'aide"), K(),
-                             &TMainForm::UseHelpItemClick);
-    FAboutItem = NewAction(this, "AboutItem", QStringLiteral("&A propos..."), K(),
-                           &TMainForm::AboutItemClick);
-
-    // The pop-up items show the shortcuts of the main menu's items, which
-    // carry them; a second owner of F10 or F11 would make both ambiguous.
-    FCopyNPMItem = NewAction(this, "CopyNPMItem", QStringLiteral("Copier la sélection dans N"), K(),
-                             &TMainForm::CopyNBtnClick);
-    FRhoPMItem = NewAction(this, "RhoPMItem", QStringLiteral("Rho-méthode de Pollard\tF10"), K(),
-                           &TMainForm::RhoItemClick);
-    FQSPMItem = NewAction(this, "QSPMItem", QStringLiteral("Crible quadratique\tF11"), K(),
-                          &TMainForm::QSItemClick);
+    AddCommands({
+        {&FEditNItem, "EditNItem", "Editer &N", Qt::Key_F5, &TMainForm::EditNItemClick},
+        {&FClearMemoItem, "ClearMemoItem", "&Effacer l'éditeur", Qt::SHIFT | Qt::Key_Delete,
+         &TMainForm::ClearMemoItemClick},
+        {&FClearSelMemoItem, "ClearSelMemoItem", "Effacer la &sélection", Qt::CTRL | Qt::Key_Delete,
+         &TMainForm::ClearSelMemoItemClick},
+        {&FSaveMemoItem, "SaveMemoItem", "En&registrer l'éditeur", None,
+         &TMainForm::SaveMemoItemClick},
+        {&FPrintItem, "PrintItem", "&Imprimer l'éditeur", Qt::CTRL | Qt::Key_I,
+         &TMainForm::PrintItemClick},
+        {&FRhoItem, "RhoItem", "&Rho-méthode de Pollard ", Qt::Key_F10, &TMainForm::RhoItemClick},
+        {&FQSItem, "QSItem", "&Crible quadratique", Qt::Key_F11, &TMainForm::QSItemClick},
+        {&FIndexItem, "IndexItem", "&Sommaire de l'aide", Qt::CTRL | Qt::Key_F1,
+         &TMainForm::IndexItemClick},
+        {&FUseKVTItem, "UseKVTItem", "&Mode d'emploi", Qt::SHIFT | Qt::Key_F1,
+         &TMainForm::UseKVTItemClick},
+        {&FUseHelpItem, "UseHelpItem", "&Utiliser l'aide", None, &TMainForm::UseHelpItemClick},
+        {&FAboutItem, "AboutItem", "&A propos...", None, &TMainForm::AboutItemClick},
+        // The pop-up items show the shortcuts of the main menu's items,
+        // which carry them; a second owner of F10 or F11 would make both
+        // ambiguous.
+        {&FCopyNPMItem, "CopyNPMItem", "Copier la sélection dans N", None,
+         &TMainForm::CopyNBtnClick},
+        {&FRhoPMItem, "RhoPMItem", "Rho-méthode de Pollard\tF10", None, &TMainForm::RhoItemClick},
+        {&FQSPMItem, "QSPMItem", "Crible quadratique\tF11", None, &TMainForm::QSItemClick},
+    });
 }
 
 void TMainForm::CreateMenus() {

@@ -99,8 +99,6 @@ private:
     void CreateMenus();
     void CreateSpeedPanel();
     void CreatePopupMenu();
-    QAction* NewAction(QObject* Owner, const char* Name, const QString& Caption,
-                       const QKeySequence& Shortcut, void (TMainForm::*Handler)());
     // Runs a command under the standard error report.
     void Command(void (TMainForm::*Handler)());
     void RunFactorization(TFactorMethod Method);
