@@ -83,15 +83,26 @@ public:
     TQSState& operator=(const TQSState&) = delete;
 
     // --- Numbers and geometry of the run
-    PNumber KN = nullptr;            // k * N once the multiplier is applied
-    PNumber Work[WorkNumbers] = {};  // Work[0] x0, Work[1] s during the sieve
-    uint16_t Bits = 0;               // bit length of N
-    uint16_t Multiplier = 0;         // k: 1, 3, 5 or 7
-    uint16_t BlockPairs = 0;         // pairs of the interval, the sieve's first round
-    TPosition HalfWidth = 0;         // M: positions 1 .. M lie at or below s
-    uint32_t CapPairs = 0;           // the most pairs a run sieves, past the interval too
-    uint32_t LowerPairs = 0;         // pairs with a lower block; the others have none
+    PNumber KN = nullptr;     // k * N once the multiplier is applied
+    uint16_t Bits = 0;        // bit length of N
+    uint16_t Multiplier = 0;  // k: 1, 3, 5 or 7
+    uint16_t BlockPairs = 0;  // pairs of the interval, the sieve's first round
+    TPosition HalfWidth = 0;  // M: positions 1 .. M lie at or below s
+    uint32_t CapPairs = 0;    // the most pairs a run sieves, past the interval too
+    uint32_t LowerPairs = 0;  // pairs with a lower block; the others have none
     long double ThresholdFactor = 0;
+
+    // Work numbers. Work[0] holds x0 = s - M, from which the positions
+    // count, from the sieve's set-up to the end of the run: widening the
+    // interval (at the start of the second round) moves it down, and every
+    // extraction sets it again to the value the sieve had. Work[1] holds
+    // s = floor(sqrt(kN)) from the set-up to the first extraction, and again
+    // from the widening to the next extraction; in the third and later
+    // rounds it holds what that extraction left, which no phase reads. The
+    // extraction uses Work[1] to Work[5] as its own; the factor base, the
+    // sieve's set-up (Work[2]) and the Q values (the last two) borrow others
+    // for the length of a call.
+    PNumber Work[WorkNumbers] = {};
 
     // --- Factor base (1-based arrays, entry 0 unused)
     uint16_t FBCount = 0;
