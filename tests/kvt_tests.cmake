@@ -16,14 +16,19 @@ function(kvt_add_tests library)
     endforeach()
 endfunction()
 
+# The shared Qt main of the widget test programs, compiled once for all of
+# them.
+add_library(kvt_widget_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/uikit/widget_test_main.cpp)
+target_link_libraries(kvt_widget_test_main PUBLIC kvt_arith Qt6::Widgets GTest::gtest)
+
 # kvt_add_widget_tests(<target> SOURCES <files...> LIBRARIES <libraries...>):
 # one widget test program with the shared Qt main, run offscreen by CTest.
 # KVT_HELP_DOCUMENT names the help document of the sources.
 function(kvt_add_widget_tests target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
-    add_executable(${target} ${PROJECT_SOURCE_DIR}/tests/uikit/widget_test_main.cpp ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} kvt_arith Qt6::Widgets Qt6::Test
-                          GTest::gtest)
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE kvt_widget_test_main ${ARG_LIBRARIES} kvt_arith
+                          Qt6::Widgets Qt6::Test GTest::gtest)
     target_compile_definitions(${target} PRIVATE KVT_HELP_DOCUMENT="${KVT_HELP_DOCUMENT}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
