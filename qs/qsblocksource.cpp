@@ -42,31 +42,33 @@ private:
     uint32_t FNext;
 };
 
-// Workers claim runs of consecutive blocks and fill the slot of each block
-// once the collector has released the block that used that slot before.
+// Workers, and the calling thread between the blocks it collects, claim
+// runs of consecutive blocks and fill the slot of each block once the
+// collector has released the block that used that slot before.
 // Every hand-over is one atomic store and load; a side that is ahead waits
 // (a futex), and is woken only when it can go on.
 class TThreadedSource : public TBlockSource {
 public:
-    TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Threads,
+    TThreadedSource(const TQSState& S, const TSieveOptions& Options, unsigned Workers,
                     uint32_t First, uint32_t End)
         : FState(S),
           FOptions(Options),
           FBlocks(End),
-          FSlots(8 * RunLength * Threads),
+          FSlots(8 * RunLength * (Workers + 1)),
           FClaimed(First),
           FReleased(First),
           FTaken(First),
-          FNotified(First) {
+          FNotified(First),
+          FOwnSieve(S) {
         // The workers' sieve arrays are made here, so that a lack of memory
         // is the calling thread's error.
-        FSieves.reserve(Threads);
-        for (unsigned t = 0; t < Threads; ++t) {
+        FSieves.reserve(Workers);
+        for (unsigned t = 0; t < Workers; ++t) {
             FSieves.emplace_back(S);
         }
-        FWorkers.reserve(Threads);
+        FWorkers.reserve(Workers);
         try {
-            for (unsigned t = 0; t < Threads; ++t) {
+            for (unsigned t = 0; t < Workers; ++t) {
                 FWorkers.emplace_back([this, t] { Work(FSieves[t]); });
             }
         } catch (const std::system_error&) {
@@ -89,6 +91,11 @@ public:
         }
         TSlot& Slot = FSlots[FTaken % FSlots.size()];
         const uint32_t Wanted = FTaken + 1;
+        // Rather than wait, the calling thread sieves blocks of its own,
+        // one at a time, so that it sees the block it needs soon after it
+        // is ready.
+        while (Slot.Filled.load(std::memory_order_acquire) != Wanted && SieveOwnBlock()) {
+        }
         if (Slot.Filled.load(std::memory_order_acquire) != Wanted) {
             // The worker of this block wakes the collector only when it
             // reads here that the collector waits for that block.
@@ -143,6 +150,34 @@ private:
         }
     }
 
+    // The calling thread's share of the sieving: the next block of the run
+    // it has claimed, or of a new run when it has none left. False when
+    // there is nothing it may sieve now: no block left to claim, or its
+    // next block's slot still in use. Its blocks go through the slots like
+    // the workers' (an error is raised when the block is taken, in order),
+    // and the block it needs next is always one it may sieve.
+    bool SieveOwnBlock() {
+        const uint32_t Slots = static_cast<uint32_t>(FSlots.size());
+        if (FOwnNext == FOwnEnd) {
+            // A run only when its slots are free, so that its blocks are
+            // not held back from the workers' view for long.
+            if (FClaimed.load(std::memory_order_relaxed) + RunLength > FTaken + Slots) {
+                return false;
+            }
+            FOwnNext = FClaimed.fetch_add(RunLength);
+            FOwnEnd = std::min(FOwnNext + RunLength, FBlocks);
+            if (FOwnNext >= FBlocks) {
+                FOwnNext = FOwnEnd = 0;
+                return false;
+            }
+        }
+        if (FOwnNext >= FTaken + Slots) {
+            return false;
+        }
+        Fill(FOwnSieve, FOwnNext++);
+        return true;
+    }
+
     // Every worker ends after the block it is busy with, and is joined.
     void Stop() {
         // Workers waiting for a slot see the window open, then the stop.
@@ -181,12 +216,14 @@ private:
     const uint32_t FBlocks;
     std::vector<TSlot> FSlots;  // block b fills slot b mod the slot count
     std::vector<TBlockSieve> FSieves;
-    std::atomic<uint32_t> FClaimed;   // blocks given to a worker, First on
+    std::atomic<uint32_t> FClaimed;   // blocks given to a thread, First on
     std::atomic<uint32_t> FReleased;  // blocks the collector is done with
     std::atomic<bool> FStop{false};
     std::atomic<uint32_t> FWanted{0};    // 1 + the block the collector waits for, or 0
     uint32_t FTaken;                     // blocks the collector has taken
     uint32_t FNotified;                  // FReleased when the workers were last woken
+    TBlockSieve FOwnSieve;               // the calling thread's own sieve
+    uint32_t FOwnNext = 0, FOwnEnd = 0;  // its run's blocks not yet sieved
     std::vector<std::jthread> FWorkers;  // last: joined first
 };
 
@@ -197,7 +234,8 @@ std::unique_ptr<TBlockSource> MakeBlockSource(const TQSState& S, const TSieveOpt
     const unsigned Threads = std::min<uint32_t>(Options.Threads, End > First ? End - First : 0);
     if (Threads > 1) {
         try {
-            return std::make_unique<TThreadedSource>(S, Options, Threads, First, End);
+            // The calling thread is one of the threads: it sieves too.
+            return std::make_unique<TThreadedSource>(S, Options, Threads - 1, First, End);
         } catch (const std::system_error&) {
             // Not one worker could start: the calling thread sieves alone,
             // with the same result.

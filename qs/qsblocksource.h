@@ -1,8 +1,10 @@
 // The scanned blocks handed to the sieve's collector, one after the other
 // in the pair order. With one thread each block is sieved and scanned on
-// the calling thread when it is asked for; with more, worker threads sieve
-// and scan the blocks ahead of the collector, each into a slot of its own,
-// and the collector takes the slots strictly in order.
+// the calling thread when it is asked for; with n, n - 1 worker threads
+// and the calling thread sieve and scan the blocks ahead of the collector,
+// each into a slot of its own, and the collector takes the slots strictly
+// in order. The calling thread sieves whenever the block it needs next is
+// not ready, rather than wait for it.
 #pragma once
 
 #include <cstdint>

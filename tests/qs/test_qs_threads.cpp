@@ -4,7 +4,10 @@
 // more than the machine has cores included; so is the state an abort
 // leaves, and an error raised while a worker sieves a block reaches the
 // caller as the error the calling thread would have met.
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/qs/qs_test_util.h"
 
@@ -180,6 +183,32 @@ std::string CaseName(const ::testing::TestParamInfo<TThreadCase>& Info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ThreadIdentityTest, ::testing::ValuesIn(ThreadCases), CaseName);
+
+TEST(ThreadShareTest, TheCallingThreadSievesWhileTheWorkersLag) {
+    // Workers that take a millisecond a block leave the calling thread to
+    // sieve most blocks itself, its own and those it needs next, between
+    // the ones it collects from them: the figures stay those of one thread.
+    AmvInit();
+    const char* const N = "621936991825441014845043582499";
+    TSieveRun One(N, 0, WithThreads(1));
+    const std::thread::id Caller = std::this_thread::get_id();
+    std::mutex Lock;
+    uint32_t ByCaller = 0, ByWorkers = 0;
+    TSieveOptions Options = WithThreads(3);
+    Options.BeforeBlock = [&](uint32_t) {
+        const bool OnCaller = std::this_thread::get_id() == Caller;
+        if (!OnCaller) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const std::lock_guard<std::mutex> Guard(Lock);
+        ++(OnCaller ? ByCaller : ByWorkers);
+    };
+    TSieveRun Many(N, 0, Options);
+    EXPECT_EQ(Many.Result, One.Result);
+    EXPECT_GT(ByCaller, 0u);
+    EXPECT_GT(ByWorkers, 0u);
+    EXPECT_EQ(Many.Factor(), One.Factor());
+}
 
 // ---------------------------------------------------------------------------
 // Whole runs that go on past their first round: the same rounds, relations,
