@@ -38,50 +38,91 @@ void KeepDependencies(TQSState& S) {
     }
 }
 
+// Target[w] ^= Source[w] for w below Words; the two never overlap.
+void AddWords(uint32_t* __restrict Target, const uint32_t* __restrict Source, unsigned Words) {
+    for (unsigned w = 0; w < Words; ++w) {
+        Target[w] ^= Source[w];
+    }
+}
+
 // Adds the pivot row i into row j: its History (row j gets a copy with its
 // own bit when it has none yet) and the first Words words of its Bits.
 void AddPivot(TQSState& S, int32_t i, int32_t j, unsigned Words) {
     const TRelationRow& Pivot = S.Rows[i];
     TRelationRow& Row = S.Rows[j];
     if (Row.History != nullptr) {
-        for (unsigned w = 0; w < S.HistWords; ++w) {
-            Row.History[w] ^= Pivot.History[w];
-        }
+        AddWords(Row.History, Pivot.History, S.HistWords);
     } else {
         uint32_t* H = GiveHistory(S, j);
         std::copy_n(Pivot.History, S.HistWords, H);
         H[(j - 1) >> 5] |= 1u << ((j - 1) & 31);
     }
-    for (unsigned w = 0; w < Words; ++w) {
-        Row.Bits[w] ^= Pivot.Bits[w];
-    }
+    AddWords(Row.Bits, Pivot.Bits, Words);
 }
+
+// The rows still in the matrix, ascending (pivots leave it at once), and
+// beside each its word of the columns under elimination, kept in step with
+// its Bits: the search for a pivot and for its targets then reads one
+// array in order rather than a word of every row.
+struct TActiveRows {
+    std::vector<int32_t> Rows;
+    std::vector<uint32_t> Words;
+    unsigned Word = ~0u;  // the word Words holds
+
+    // Words for the columns of word w; pivots that left the matrix since
+    // the last time go.
+    void Load(const TQSState& S, unsigned w) {
+        size_t Kept = 0;
+        for (const int32_t Row : Rows) {
+            if (S.Rows[Row].Bits != nullptr) {
+                Rows[Kept++] = Row;
+            }
+        }
+        Rows.resize(Kept);
+        Words.resize(Kept);
+        for (size_t k = 0; k < Kept; ++k) {
+            Words[k] = S.Rows[Rows[k]].Bits[w];
+        }
+        Word = w;
+    }
+};
 
 // Column c: the first row still in the matrix with c set becomes the pivot,
 // is added into every later row with c set, and leaves the matrix.
-void EliminateColumn(TQSState& S, std::vector<int32_t>& Active, unsigned c) {
+void EliminateColumn(TQSState& S, TActiveRows& Active, unsigned c) {
     const unsigned Word = c >> 5;
     const uint32_t Bit = 1u << (c & 31);
-    auto Has = [&](int32_t Row) { return (S.Rows[Row].Bits[Word] & Bit) != 0; };
-    const auto PivotAt = std::find_if(Active.begin(), Active.end(), Has);
-    if (PivotAt == Active.end()) {
+    if (Active.Word != Word) {
+        Active.Load(S, Word);
+    }
+    std::vector<uint32_t>& Words = Active.Words;
+    const size_t n = Words.size();
+    size_t k = 0;
+    while (k < n && (Words[k] & Bit) == 0) {
+        ++k;
+    }
+    if (k == n) {
         return;
     }
-    const int32_t i = *PivotAt;
+    const int32_t i = Active.Rows[k];
     TRelationRow& Pivot = S.Rows[i];
     if (Pivot.History == nullptr) {
         GiveHistory(S, i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
     }
     // Every row left has only zeros above column c, so the words past Word
     // take no part in the sums.
-    for (auto It = PivotAt + 1; It != Active.end(); ++It) {
-        if (Has(*It)) {
-            AddPivot(S, i, *It, Word + 1);
+    const uint32_t PivotWord = Words[k];
+    for (size_t t = k + 1; t < n; ++t) {
+        if ((Words[t] & Bit) != 0) {
+            AddPivot(S, i, Active.Rows[t], Word + 1);
+            Words[t] ^= PivotWord;
         }
     }
+    // Out of the matrix: no later column of this word finds it, and the
+    // next word's load drops it.
+    Words[k] = 0;
     Pivot.Bits = nullptr;
     Pivot.History = nullptr;
-    Active.erase(PivotAt);
 }
 
 }  // namespace
@@ -91,19 +132,18 @@ void Eliminate(TQSState& S, TQSHost& Host) {
     Host.SetProgressMax(S.ColCount);
     S.HistoryPool.assign(size_t(S.RowCount + 1) * S.HistWords, 0);
 
-    // The rows still in the matrix, ascending: pivots leave it at once. The
-    // sieve's Bits stay as it recorded them, for a later round of the sieve:
-    // the sums are made in a copy.
+    // The sieve's Bits stay as it recorded them, for a later round of the
+    // sieve: the sums are made in a copy.
     S.GaussPool.assign(size_t(S.RowCount + 1) * S.RowWords, 0);
-    std::vector<int32_t> Active;
-    Active.reserve(S.RowCount);
+    TActiveRows Active;
+    Active.Rows.reserve(S.RowCount);
     for (int32_t i = 1; i <= S.RowCount; ++i) {
         TRelationRow& Row = S.Rows[i];
         if (Row.Bits != nullptr) {
             uint32_t* Copy = &S.GaussPool[size_t(i) * S.RowWords];
             std::copy_n(Row.Bits, S.RowWords, Copy);
             Row.Bits = Copy;
-            Active.push_back(i);
+            Active.Rows.push_back(i);
         }
     }
     for (int c = int(S.ColCount) - 1; c >= 0; --c) {
