@@ -19,6 +19,9 @@ namespace qs::detail {
 
 void BuildFactorBase(TQSState& State, TQSHost& Host, uint16_t Size);
 void FreeFactorBase(TQSState& State);
+// The square root of A (0 < A < P, a quadratic residue) modulo the odd
+// prime P that NumSqrtMod gives, by the same steps in word arithmetic.
+uint16_t WordSqrtMod(uint16_t A, uint16_t P);
 
 // ---------------------------------------------------------------------------
 // Row store (qsrowstore.cpp)

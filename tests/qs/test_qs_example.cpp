@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arith/primes.h"
 #include "tests/qs/qs_test_util.h"
 
 using namespace qs::detail;
@@ -55,6 +56,28 @@ TEST_F(ExampleTest, FactorBase) {
     EXPECT_EQ(Host.BaseTexts, (std::vector<uint32_t>{0, 1, 64, 128, 192, 250}));
     EXPECT_EQ(S.FBCoveredCount, 0);
     EXPECT_FALSE(S.FBAllCovered);
+}
+
+TEST(FactorBaseRootTest, TheLibrarysRootForEveryPrimeOfTheTable) {
+    // The same one of the two roots as NumSqrtMod, for every odd prime below
+    // 65536 (both kinds, p = 3 and p = 1 modulo 4, and high powers of 2 in
+    // p - 1 such as 40961 and 61441), over a spread of residues.
+    AmvInit();
+    TNumberHolder A, P;
+    for (int j = 1; j < PrimeCount; ++j) {
+        const uint16_t p = PrimeTable[j];
+        const uint32_t Step = std::max<uint32_t>(1, p / 40);
+        for (uint32_t a = 1; a < p; a += Step) {
+            if (CardJacobi(a, p) != 1) {
+                continue;
+            }
+            NumSetWord(static_cast<uint16_t>(a), A);
+            NumSetWord(p, P);
+            NumSqrtMod(A, P);
+            ASSERT_EQ(WordSqrtMod(static_cast<uint16_t>(a), p), NumGetHalf(A, 0))
+                << a << " modulo " << p;
+        }
+    }
 }
 
 TEST_F(ExampleTest, EveryQualifyingPrime) {
