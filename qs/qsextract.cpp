@@ -4,6 +4,7 @@
 // the base once, the first time a dependency uses it, and their exponents
 // kept for the later trials.
 #include <algorithm>
+#include <cmath>
 
 #include "qs/qsinternal.h"
 
@@ -15,6 +16,56 @@ namespace {
 void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
     NumMul(X, Y);
     NumMod(X, M);
+}
+
+// A product modulo M of many factors of at most 32 bits: they are gathered
+// into words, and the words multiplied into X, which is reduced only when
+// it nears the size a number can hold.
+class TWordProduct {
+public:
+    TWordProduct(PNumber X, const TNumber* M) : FX(X), FM(M) {}
+
+    void Multiply(uint32_t Factor) {
+        if (uint64_t(FWord) * Factor > 0xFFFFFFFFu) {
+            Flush();
+        }
+        FWord *= Factor;
+    }
+
+    // X := the product so far modulo M.
+    void Finish() {
+        Flush();
+        NumMod(FX, FM);
+    }
+
+private:
+    static constexpr int ReduceAbove = 32 * 20 - 40;  // bits: room for one more word
+
+    void Flush() {
+        if (FWord != 1) {
+            NumMulCard(FX, FWord);
+            if (NumBitLength(FX) > ReduceAbove) {
+                NumMod(FX, FM);
+            }
+        }
+        FWord = 1;
+    }
+
+    PNumber FX;
+    const TNumber* FM;
+    uint32_t FWord = 1;
+};
+
+// floor(sqrt(V)) for V below 2^64.
+uint64_t WordSqrt(uint64_t V) {
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(V)));
+    while (r > 0 && (r > V / r)) {
+        --r;
+    }
+    while ((r + 1) <= V / (r + 1)) {
+        ++r;
+    }
+    return r;
 }
 
 inline bool Marked(const uint32_t* History, int32_t Row) {
@@ -161,9 +212,10 @@ private:
 // the exponent sums.
 void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* History,
                         std::vector<uint32_t>& E) {
-    PNumber X0 = S.Work[0], X = S.Work[1], L = S.Work[3], T = S.Work[4], Z = S.Work[5];
+    PNumber X0 = S.Work[0], X = S.Work[1], L = S.Work[3], T = S.Work[4];
     NumSetWord(1, X);
     NumSetWord(1, L);
+    TWordProduct LargePrimes(L, S.KN);
     std::fill(E.begin(), E.end(), 0u);
     for (int32_t j = 1; j <= S.RowCount; ++j) {
         if (!Marked(History, j)) {
@@ -178,20 +230,31 @@ void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* Histo
         }
         const u128 Left = Factors.AddTo(j, E);
         if (Left != 1) {
-            // A combined relation: what is left is its large prime squared.
-            U128ToNum(Left, Z);
-            NumSqrt(Z);
-            MulMod(L, Z, S.KN);
+            // A combined relation: what is left is its large prime squared
+            // (a cofactor below p_max^2 < 2^32, so the square is below 2^64).
+            LargePrimes.Multiply(static_cast<uint32_t>(WordSqrt(static_cast<uint64_t>(Left))));
         }
     }
+    LargePrimes.Finish();
 }
 
 // Y := L times the base's primes to half their exponent sums, modulo kN.
 void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
     PNumber Y = S.Work[2];
     NumCopy(S.Work[3], Y);
+    TWordProduct Product(Y, S.KN);
     for (unsigned t = 1; t <= S.FBCount; ++t) {
         uint32_t Half = E[t] / 2;
+        // A few factors are multiplied in one by one, a high power by a
+        // modular power.
+        if (Half <= 16) {
+            for (; Half > 0; --Half) {
+                Product.Multiply(S.FBPrimes[t]);
+            }
+        }
+        if (Half > 0) {
+            Product.Finish();  // Y below kN for MulMod
+        }
         while (Half > 0) {
             const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
             NumSetWord(S.FBPrimes[t], Scratch);
@@ -200,6 +263,7 @@ void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
             Half -= Step;
         }
     }
+    Product.Finish();
 }
 
 // P := gcd(X - Y, kN) mod kN; true when it gives a factor of N.
