@@ -4,7 +4,8 @@
 //   build/bin/bench_qs --runs 5 --digits 40,45,48,50 --threads 8 --no-gp
 //   build/bin/bench_qs --sample 40 --digits none --benchmark_filter=NONE
 //                                       the second table alone (about a minute
-//                                       on 15 cores; --sample 0 leaves it out)
+//                                       on 15 cores, two with gp; --sample 0
+//                                       leaves it out)
 //
 // First a table: fixed balanced semiprimes (40, 45, 48 and 50 digits by
 // default) factored by our engine with one thread and with all threads
@@ -19,7 +20,8 @@
 // for the 50-digit numbers of 167 bits (2^166 up to 10^50), --sample
 // balanced semiprimes (40 by default) drawn from a generator seeded by the
 // size, so that every run draws the same, factored with all threads: how
-// many are factored, the median and the largest time, how many runs went
+// many are factored, the median and the largest time, gp's median on the
+// same numbers (when gp is used) and our median over it, how many runs went
 // on past their first round, and what the slowest run spent its time on.
 // Then Google Benchmark measures the sieve alone (one block filled and
 // scanned on one thread) and reports its cost per position.
@@ -237,7 +239,7 @@ std::string BalancedSemiprime(gmp_randstate_t Random, mpz_srcptr Low, mpz_srcptr
     return S;
 }
 
-void SampleTable(int Count, unsigned Threads) {
+void SampleTable(int Count, unsigned Threads, bool UseGp) {
     AmvInit();
     const TSampleSize Sizes[] = {
         {46, "46 digits"}, {48, "48 digits"}, {50, "50 digits"}, {0, "167 bits"}};
@@ -245,8 +247,8 @@ void SampleTable(int Count, unsigned Threads) {
         "\n%d balanced semiprimes a size, all threads (%u), ms; went on: runs that needed more "
         "than one round, past: of those, runs that sieved past the interval (131070 blocks)\n",
         Count, Threads);
-    std::printf("%-10s %8s %8s %8s %7s %5s  %s\n", "size", "factored", "median", "max", "went on",
-                "past", "the slowest run");
+    std::printf("%-10s %8s %8s %8s %8s %8s %7s %5s  %s\n", "size", "factored", "median", "max",
+                "gp med", "vs gp", "went on", "past", "the slowest run");
     for (const TSampleSize& Size : Sizes) {
         gmp_randstate_t Random;
         gmp_randinit_default(Random);
@@ -260,7 +262,7 @@ void SampleTable(int Count, unsigned Threads) {
             mpz_ui_pow_ui(Low, 2, 166);
             mpz_ui_pow_ui(High, 10, 50);
         }
-        TTimes Times;
+        TTimes Times, Gp;
         int Factored = 0, WentOn = 0, Past = 0;
         TOurRun Slowest;
         std::string SlowestN;
@@ -268,6 +270,12 @@ void SampleTable(int Count, unsigned Threads) {
             const std::string N = BalancedSemiprime(Random, Low, High);
             const TOurRun Run = RunOurs(N, Threads);
             Times.Ms.push_back(Run.Ms);
+            if (UseGp) {
+                const double Ms = GpMilliseconds(N);
+                if (Ms >= 0) {
+                    Gp.Ms.push_back(Ms);
+                }
+            }
             Factored += Run.Factor != "no factor";
             WentOn += Run.Result.Stats.Rounds > 1;
             Past += Run.Result.Stats.BlocksSieved > 2u * 65535;
@@ -277,13 +285,19 @@ void SampleTable(int Count, unsigned Threads) {
             }
         }
         const TQSRunStats& S = Slowest.Result.Stats;
+        char GpMedian[16] = "-", VsGp[16] = "-";
+        if (!Gp.Ms.empty()) {
+            std::snprintf(GpMedian, sizeof GpMedian, "%.0f", Gp.Median());
+            std::snprintf(VsGp, sizeof VsGp, "%.2f", Times.Median() / std::max(Gp.Median(), 1.0));
+        }
         std::printf(
-            "%-10s %5d/%-2d %8.0f %8.0f %7d %5d  N = %s: %u rounds, %u blocks, base %u, %d "
-            "relations; phases ms: base %d, sieve %d, elimination %d, extraction %d; %u trials\n",
+            "%-10s %5d/%-2d %8.0f %8.0f %8s %8s %7d %5d  N = %s: %u rounds, %u blocks, base %u, "
+            "%d relations; phases ms: base %d, sieve %d, elimination %d, extraction %d; %u "
+            "trials\n",
             Size.Name, Factored, Count, Times.Median(),
-            *std::max_element(Times.Ms.begin(), Times.Ms.end()), WentOn, Past, SlowestN.c_str(),
-            S.Rounds, S.BlocksSieved, S.FBCount, S.Relations, S.PhaseMs[0], S.PhaseMs[1],
-            S.PhaseMs[2], S.PhaseMs[3], S.Trials);
+            *std::max_element(Times.Ms.begin(), Times.Ms.end()), GpMedian, VsGp, WentOn, Past,
+            SlowestN.c_str(), S.Rounds, S.BlocksSieved, S.FBCount, S.Relations, S.PhaseMs[0],
+            S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], S.Trials);
         std::fflush(stdout);
         mpz_clears(Low, High, nullptr);
         gmp_randclear(Random);
@@ -355,7 +369,7 @@ int main(int argc, char** argv) {
     }
     FactorTable(Sizes, UseGp, Runs, Threads);
     if (Sample > 0) {
-        SampleTable(Sample, Threads);
+        SampleTable(Sample, Threads, UseGp);
     }
     int Count = static_cast<int>(Rest.size());
     benchmark::Initialize(&Count, Rest.data());
