@@ -159,9 +159,10 @@ private:
     bool SieveOwnBlock() {
         const uint32_t Slots = static_cast<uint32_t>(FSlots.size());
         if (FOwnNext == FOwnEnd) {
-            // A run only when its slots are free, so that its blocks are
-            // not held back from the workers' view for long.
-            if (FClaimed.load(std::memory_order_relaxed) + RunLength > FTaken + Slots) {
+            // A run only when there is one left and its slots are free, so
+            // that its blocks are not held back from the collector for long.
+            const uint32_t Claimed = FClaimed.load(std::memory_order_relaxed);
+            if (Claimed >= FBlocks || Claimed + RunLength > FTaken + Slots) {
                 return false;
             }
             FOwnNext = FClaimed.fetch_add(RunLength);
