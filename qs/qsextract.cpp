@@ -83,6 +83,7 @@ public:
           FCount(S.RowCount + 1, 0),
           FDone(S.RowCount + 1, false),
           FLeft(S.RowCount + 1, 1),
+          FScratch(S.FBCount + 1u, 0),
           FInv(S.FBCount + 1u, 0),
           FLim(S.FBCount + 1u, 0),
           FDividing(S.FBCount + 1u, 0) {
@@ -105,19 +106,21 @@ public:
 
 private:
     // Rows are split in any order; each keeps its own run of the arrays.
+    // The scratch exponents are all zero between two splits: only the
+    // primes that divide are read and cleared.
     void Split(int32_t j) {
         const TRelationRow& Row = FState.Rows[j];
-        std::vector<uint32_t>& E = FScratch;
-        E.assign(FState.FBCount + 1u, 0);
-        FLeft[j] = DivideOut(Row.Pos, E);
+        FTouched.clear();
+        FLeft[j] = DivideOut(Row.Pos);
         if (Row.PartnerPos != 0) {
-            FLeft[j] *= DivideOut(Row.PartnerPos, E);
+            FLeft[j] *= DivideOut(Row.PartnerPos);
         }
         FFirst[j] = static_cast<uint32_t>(FPrimes.size());
-        for (unsigned t = 1; t <= FState.FBCount; ++t) {
-            if (E[t] != 0) {
-                FPrimes.push_back(static_cast<uint16_t>(t));
-                FExponents.push_back(E[t]);
+        for (const uint16_t t : FTouched) {
+            if (FScratch[t] != 0) {
+                FPrimes.push_back(t);
+                FExponents.push_back(FScratch[t]);
+                FScratch[t] = 0;
             }
         }
         FCount[j] = static_cast<uint32_t>(FPrimes.size()) - FFirst[j];
@@ -169,13 +172,16 @@ private:
         return Window;
     }
 
-    // Adds the exponents of the base's primes in |Q(x0 + Position)| to E;
-    // returns what is left.
-    u128 DivideOut(TPosition Position, std::vector<uint32_t>& E) {
+    // Adds the exponents of the base's primes in |Q(x0 + Position)| to the
+    // scratch exponents, each prime that divides to FTouched; returns what
+    // is left.
+    u128 DivideOut(TPosition Position) {
+        std::vector<uint32_t>& E = FScratch;
         u128 V = FQ.AbsQ(Position);
         const unsigned z = Ctz128(V);
         V >>= z;
         E[1] += z;
+        FTouched.push_back(1);
         const TWindow& Window = WindowOf(Position);
         const TDividingTest Test{Window.Hit1.data(), Window.Hit2.data(), FInv.data(), FLim.data(),
                                  FState.FBCount};
@@ -183,6 +189,7 @@ private:
         const unsigned Count = FindDividingPrimes(Test, e, FDividing.data());
         for (unsigned h = 0; h < Count; ++h) {
             const unsigned t = FDividing[h];
+            FTouched.push_back(static_cast<uint16_t>(t));
             while (FDivisors.Divides(V, t)) {
                 V *= FDivisors.Inv[t];
                 ++E[t];
@@ -200,7 +207,8 @@ private:
     std::vector<u128> FLeft;
     std::vector<uint16_t> FPrimes;
     std::vector<uint32_t> FExponents;
-    std::vector<uint32_t> FScratch;
+    std::vector<uint32_t> FScratch;        // FBCount + 1 exponents
+    std::vector<uint16_t> FTouched;        // the primes of the split under way
     std::vector<uint32_t> FNear1, FNear2;  // the hits of the window from 0
     std::vector<TWindow> FWindows;
     std::vector<uint32_t> FInv, FLim;
