@@ -45,18 +45,37 @@ void AddWords(uint32_t* __restrict Target, const uint32_t* __restrict Source, un
     }
 }
 
+// For each row with a History, the words of it that may be non-zero: the
+// sums and copies leave the others alone. The pivots are the first rows
+// with their columns, so a History's bits gather in its first words.
+struct THistorySpans {
+    std::vector<uint32_t> First, Last;
+
+    explicit THistorySpans(int32_t Rows) : First(size_t(Rows) + 1, 0), Last(size_t(Rows) + 1, 0) {}
+
+    // Row's own bit, in a History of zeros.
+    void Start(uint32_t* History, int32_t Row) {
+        const uint32_t w = uint32_t(Row - 1) >> 5;
+        History[w] |= 1u << ((Row - 1) & 31);
+        First[Row] = Last[Row] = w;
+    }
+    void Widen(int32_t Row, int32_t Other) {
+        First[Row] = std::min(First[Row], First[Other]);
+        Last[Row] = std::max(Last[Row], Last[Other]);
+    }
+};
+
 // Adds the pivot row i into row j: its History (row j gets a copy with its
 // own bit when it has none yet) and the first Words words of its Bits.
-void AddPivot(TQSState& S, int32_t i, int32_t j, unsigned Words) {
+void AddPivot(TQSState& S, THistorySpans& Spans, int32_t i, int32_t j, unsigned Words) {
     const TRelationRow& Pivot = S.Rows[i];
     TRelationRow& Row = S.Rows[j];
-    if (Row.History != nullptr) {
-        AddWords(Row.History, Pivot.History, S.HistWords);
-    } else {
-        uint32_t* H = GiveHistory(S, j);
-        std::copy_n(Pivot.History, S.HistWords, H);
-        H[(j - 1) >> 5] |= 1u << ((j - 1) & 31);
+    if (Row.History == nullptr) {
+        Spans.Start(GiveHistory(S, j), j);
     }
+    const uint32_t First = Spans.First[i];
+    AddWords(Row.History + First, Pivot.History + First, Spans.Last[i] + 1 - First);
+    Spans.Widen(j, i);
     AddWords(Row.Bits, Pivot.Bits, Words);
 }
 
@@ -89,7 +108,7 @@ struct TActiveRows {
 
 // Column c: the first row still in the matrix with c set becomes the pivot,
 // is added into every later row with c set, and leaves the matrix.
-void EliminateColumn(TQSState& S, TActiveRows& Active, unsigned c) {
+void EliminateColumn(TQSState& S, TActiveRows& Active, THistorySpans& Spans, unsigned c) {
     const unsigned Word = c >> 5;
     const uint32_t Bit = 1u << (c & 31);
     if (Active.Word != Word) {
@@ -107,14 +126,14 @@ void EliminateColumn(TQSState& S, TActiveRows& Active, unsigned c) {
     const int32_t i = Active.Rows[k];
     TRelationRow& Pivot = S.Rows[i];
     if (Pivot.History == nullptr) {
-        GiveHistory(S, i)[(i - 1) >> 5] |= 1u << ((i - 1) & 31);
+        Spans.Start(GiveHistory(S, i), i);
     }
     // Every row left has only zeros above column c, so the words past Word
     // take no part in the sums.
     const uint32_t PivotWord = Words[k];
     for (size_t t = k + 1; t < n; ++t) {
         if ((Words[t] & Bit) != 0) {
-            AddPivot(S, i, Active.Rows[t], Word + 1);
+            AddPivot(S, Spans, i, Active.Rows[t], Word + 1);
             Words[t] ^= PivotWord;
         }
     }
@@ -137,6 +156,7 @@ void Eliminate(TQSState& S, TQSHost& Host) {
     S.GaussPool.assign(size_t(S.RowCount + 1) * S.RowWords, 0);
     TActiveRows Active;
     Active.Rows.reserve(S.RowCount);
+    THistorySpans Spans(S.RowCount);
     for (int32_t i = 1; i <= S.RowCount; ++i) {
         TRelationRow& Row = S.Rows[i];
         if (Row.Bits != nullptr) {
@@ -150,7 +170,7 @@ void Eliminate(TQSState& S, TQSHost& Host) {
         if (c % 16 == 0) {
             Host.StepProgress();
         }
-        EliminateColumn(S, Active, unsigned(c));
+        EliminateColumn(S, Active, Spans, unsigned(c));
     }
     KeepDependencies(S);
     FreeArray(S.GaussPool);
