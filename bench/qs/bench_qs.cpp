@@ -364,6 +364,20 @@ int main(int argc, char** argv) {
             Rest.push_back(argv[i]);
         }
     }
+    // Google Benchmark reads its own options, prints its usage for --help and stops on an
+    // unknown option; this happens before the long comparison tables start.
+    int Count = static_cast<int>(Rest.size());
+    if (std::any_of(Rest.begin() + 1, Rest.end(), [](const char* A) {
+            return std::strcmp(A, "--help") == 0 || std::strcmp(A, "-h") == 0;
+        })) {
+        std::printf(
+            "bench_qs [--digits 40,45,48,50] [--runs N] [--threads N] [--sample N] "
+            "[--no-gp] [Google Benchmark options]\n");
+    }
+    benchmark::Initialize(&Count, Rest.data());
+    if (benchmark::ReportUnrecognizedArguments(Count, Rest.data())) {
+        return 2;
+    }
     if (!UseGp) {
         std::printf("gp not used (scripts/bench-deps.sh installs it): our times only\n");
     }
@@ -371,8 +385,6 @@ int main(int argc, char** argv) {
     if (Sample > 0) {
         SampleTable(Sample, Threads, UseGp);
     }
-    int Count = static_cast<int>(Rest.size());
-    benchmark::Initialize(&Count, Rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -87,6 +87,11 @@ int main(int argc, char** argv) {
             Runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
             Threads = std::max(1u, QSParseThreads(argv[++i]));
+        } else if (argv[i][0] == '-') {
+            std::fprintf(stderr,
+                         "bench_qs_window [--runs N] [--threads N] [N ...]: unknown option %s\n",
+                         argv[i]);
+            return 2;
         } else {
             Numbers.push_back(argv[i]);
         }
@@ -103,7 +108,12 @@ int main(int argc, char** argv) {
     TQSForm Form;
     for (const std::string& N : Numbers) {
         TNumberHolder Value;
-        NumFromStr(N, Value);
+        try {
+            NumFromStr(N, Value);
+        } catch (const EAmv&) {
+            std::fprintf(stderr, "not a decimal number: %s\n", N.c_str());
+            return 2;
+        }
         TTimes Window, Headless;
         for (int r = 0; r < Runs; ++r) {
             Window.Ms.push_back(InTheWindow(Form, Value));
