@@ -76,7 +76,7 @@ inline bool Marked(const uint32_t* History, int32_t Row) {
 // and what the division leaves of them.
 class TRowFactors {
 public:
-    // Work[0] holds x0.
+    // Work[0] holds x0, as the sieve left it.
     explicit TRowFactors(const TQSState& S)
         : FState(S),
           FFirst(S.RowCount + 1, 0),
@@ -288,15 +288,6 @@ bool TrialGcd(TQSState& S, PNumber P) {
     return AcceptGcd(S, P);
 }
 
-// x0 = floor(sqrt(kN)) - M into Work[0], as the sieve had it.
-void RecomputeStart(TQSState& S) {
-    PNumber X0 = S.Work[0];
-    NumCopy(S.KN, X0);
-    NumSqrt(X0);
-    FitHalfWidth(S, X0);
-    SubPosition(X0, S.HalfWidth);
-}
-
 }  // namespace
 
 bool AcceptGcd(TQSState& S, PNumber P) {
@@ -322,7 +313,6 @@ bool AcceptGcd(TQSState& S, PNumber P) {
 void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
     const uint16_t n = S.DepCount;
     uint16_t c = 0;
-    RecomputeStart(S);
     TRowFactors Factors(S);
     // Exponent sums in 32 bits: a dependency of thousands of values can
     // exceed what 16 bits hold.

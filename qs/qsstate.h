@@ -94,8 +94,8 @@ public:
 
     // Work numbers. Work[0] holds x0 = s - M, from which the positions
     // count, from the sieve's set-up to the end of the run: widening the
-    // interval (at the start of the second round) moves it down, and every
-    // extraction sets it again to the value the sieve had. Work[1] holds
+    // interval (at the start of the second round) moves it down, and no
+    // other phase writes it. Work[1] holds
     // s = floor(sqrt(kN)) from the set-up to the first extraction, and again
     // from the widening to the next extraction; in the third and later
     // rounds it holds what that extraction left, which no phase reads. The
@@ -151,8 +151,8 @@ public:
     uint16_t HistWords = 0;
     uint16_t DepCount = 0;
 
-    // --- Extraction: it works in Work[0] to Work[5] and keeps the
-    // relations' exponents for the length of the phase only.
+    // --- Extraction: it reads x0 in Work[0], works in Work[1] to Work[5] and
+    // keeps the relations' exponents for the length of the phase only.
 
     // --- Figures of the run
     TQSRunStats Stats;
