@@ -123,11 +123,15 @@ void ScanBlock(const TQSState& S, TBlockSieve& B, TBlockRef Block, TBlockCandida
     }
 }
 
+namespace {
+
 // Eight 32-bit lanes: AVX2 where the clone below is built for it, two SSE2
 // registers otherwise.
 using TLanes = uint32_t __attribute__((vector_size(32)));
 
-KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
+// The clones stay inside this file: Clang builds them only when every
+// declaration names them, and then calls them wrongly from other files.
+KVT_QS_HOT_LOOP unsigned DividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
     unsigned Count = 0;
     const size_t n = T.Last;
     auto Divides = [&](size_t j) {
@@ -163,6 +167,12 @@ KVT_QS_HOT_LOOP unsigned FindDividingPrimes(const TDividingTest& T, uint32_t e, 
         }
     }
     return Count;
+}
+
+}  // namespace
+
+unsigned FindDividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
+    return DividingPrimes(T, e, Out);
 }
 
 }  // namespace qs::detail
