@@ -1,3 +1,8 @@
+# CTest names each test as GoogleTest does, NO_PRETTY_VALUES keeping out the
+# printed parameter (raw bytes for most cases); every parameterised test
+# names its cases (tests/test_names.h), and the test
+# TestNamesTest.EveryNameIsReadable keeps it so.
+
 # kvt_add_tests(<library> [ENV_GUI]): one test program per test_*.cpp file
 # of the calling folder, linked with GoogleTest, GMP and <library>.
 function(kvt_add_tests library)
@@ -11,7 +16,7 @@ function(kvt_add_tests library)
                               PkgConfig::GMP)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
                               ${CMAKE_BINARY_DIR}/tests)
-        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                              PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
 endfunction()
@@ -31,6 +36,6 @@ function(kvt_add_widget_tests target)
                           Qt6::Widgets Qt6::Test GTest::gtest)
     target_compile_definitions(${target} PRIVATE KVT_HELP_DOCUMENT="${KVT_HELP_DOCUMENT}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()

@@ -6,6 +6,7 @@
 
 #include "arith/primes.h"
 #include "tests/qs/qs_test_util.h"
+#include "tests/test_names.h"
 
 using namespace qs::detail;
 using namespace qs::test;
@@ -203,12 +204,13 @@ TEST_P(SieveSumTest, EveryEntry) {
 // x0 even: the example, a 62-bit number whose half width was lowered, a
 // 33-bit one whose only pair covers the whole interval; x0 odd: 33 and 39
 // bits; then the largest bases, x0 even and odd.
-INSTANTIATE_TEST_SUITE_P(Blocks, SieveSumTest,
-                         ::testing::Values(TSumCase{ExampleN, 0},
-                                           TSumCase{"4028644805931522169", 0},
-                                           TSumCase{"8458239761", 0}, TSumCase{"6618078821", 0},
-                                           TSumCase{"500256904471", 0}, TSumCase{ExampleN, 3400},
-                                           TSumCase{"500256904471", 3400}));
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, SieveSumTest,
+    ::testing::Values(TSumCase{ExampleN, 0}, TSumCase{"4028644805931522169", 0},
+                      TSumCase{"8458239761", 0}, TSumCase{"6618078821", 0},
+                      TSumCase{"500256904471", 0}, TSumCase{ExampleN, 3400},
+                      TSumCase{"500256904471", 3400}),
+    NameBy([](const TSumCase& C) { return NumberCaseName(C.N, C.Size, "", 0); }));
 
 TEST(ExampleRun, Factors) {
     AmvInit();

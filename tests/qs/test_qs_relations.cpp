@@ -6,6 +6,7 @@
 #include <random>
 
 #include "tests/qs/qs_test_util.h"
+#include "tests/test_names.h"
 
 using namespace qs::detail;
 using namespace qs::test;
@@ -159,7 +160,10 @@ TEST_P(RelationTest, RowsAndDependencies) {
     EXPECT_LE(WithHistory, S.DepCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sieve, RelationTest, ::testing::ValuesIn(SieveCases));
+INSTANTIATE_TEST_SUITE_P(Sieve, RelationTest, ::testing::ValuesIn(SieveCases),
+                         NameBy([](const TSieveCase& C) {
+                             return NumberCaseName(C.N, C.Size, "", 0);
+                         }));
 
 // ---------------------------------------------------------------------------
 // A partner's row: its sign comes from its position alone, x = floor(sqrt(kN))

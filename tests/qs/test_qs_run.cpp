@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/qs/qs_test_util.h"
+#include "tests/test_names.h"
 
 using namespace qs::detail;
 using namespace qs::test;
@@ -373,7 +374,8 @@ TEST_P(SemiprimeTest, Factors) {
     EXPECT_TRUE(p == c.Smaller || q == c.Smaller) << p << " * " << q;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SemiprimeTest, ::testing::ValuesIn(Semiprimes));
+INSTANTIATE_TEST_SUITE_P(Table, SemiprimeTest, ::testing::ValuesIn(Semiprimes),
+                         NameBy([](const TSemiprime& C) { return std::string("N") + C.N; }));
 
 // The lowered half width for s < M: every x of the interval stays positive
 // and the pairs cover the same x as before, pair for pair.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/report/report_test_support.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ const TDescribeCase DescribeCases[] = {
     {StrongPseudoprime, 10, "N =", " N = 11 377 272 352 951", " 14 chiffres - Composé", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DescribeNumberLines, ::testing::ValuesIn(DescribeCases));
+INSTANTIATE_TEST_SUITE_P(Table, DescribeNumberLines, ::testing::ValuesIn(DescribeCases),
+                         NameBy([](const TDescribeCase& C) {
+                             return std::string("N") + C.Value + "_bases" + std::to_string(C.Bases);
+                         }));
 
 class DescribeNumberTest : public TReportTest {};
 
@@ -174,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSmallPrimeCase{"2", true, true}, TSmallPrimeCase{"65521", true, true},
                       TSmallPrimeCase{"65535", true, false}, TSmallPrimeCase{"65537", false, false},
                       TSmallPrimeCase{"4293001441", true, false},
-                      TSmallPrimeCase{Prime50, false, false}));
+                      TSmallPrimeCase{Prime50, false, false}),
+    NameBy([](const TSmallPrimeCase& C) { return std::string("N") + C.Value; }));
 
 class ProbablePrimeTest : public TReportTest {};
 

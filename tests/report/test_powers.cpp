@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/report/report_test_support.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegerRootValues,
                                            TRootCase{"1", 5, "1"}, TRootCase{"32", 5, "2"},
                                            TRootCase{"31", 5, "1"}, TRootCase{"3", 7, "1"},
                                            TRootCase{"1000000000000000000", 2, "1000000000"},
-                                           TRootCase{"999999999999999999", 2, "999999999"}));
+                                           TRootCase{"999999999999999999", 2, "999999999"}),
+                         NameBy([](const TRootCase& C) {
+                             return std::string("N") + C.Value + "_root" + std::to_string(C.K);
+                         }));
 
 struct TPowerCase {
     const char* Value;
@@ -62,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TPowerCase{"11377272352951", 1},
                       // 2^166: the exponent 83 is the largest prime tried on it
                       TPowerCase{"93536104789177786765035829293842113257979682750464", 166},
-                      TPowerCase{"12345678901234567890123456789012345678901234568119", 1}));
+                      TPowerCase{"12345678901234567890123456789012345678901234568119", 1}),
+    NameBy([](const TPowerCase& C) { return std::string("N") + C.Value; }));
 
 // GMP's view of the same questions: floor of the k-th root, and the largest
 // exponent, with numbers below 65536 never counted as powers.

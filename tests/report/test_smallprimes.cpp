@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/report/report_test_support.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -63,7 +64,10 @@ const TEliminationCase EliminationCases[] = {
      "1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, EliminateSmallPrimesLines, ::testing::ValuesIn(EliminationCases));
+INSTANTIATE_TEST_SUITE_P(Table, EliminateSmallPrimesLines, ::testing::ValuesIn(EliminationCases),
+                         NameBy([](const TEliminationCase& C) {
+                             return std::string("N") + C.Value;
+                         }));
 
 class EliminateSmallPrimesTest : public TReportTest {};
 

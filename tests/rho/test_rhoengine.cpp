@@ -7,6 +7,7 @@
 
 #include "rho/rhoengine.h"
 #include "tests/rho/gmpnumbers.h"
+#include "tests/test_names.h"
 
 namespace {
 
@@ -208,7 +209,8 @@ TEST_P(RhoBoundTest, BoundReachedLeavesNoFactorAndSetsDuration) {
     EXPECT_EQ(Host.Messages, Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, RhoBoundTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Bounds, RhoBoundTest, ::testing::Values(1, 2, 3, 4),
+                         NameBy([](uint16_t Index) { return "Bound" + std::to_string(Index); }));
 
 TEST_F(RhoEngineTest, BadBoundIndexIsRefused) {
     SetValue("1000000016000000063");
@@ -235,7 +237,8 @@ TEST_P(RhoAbortTest, AbortLeavesNoFactorAndNoDuration) {
     EXPECT_EQ(Host.Checks, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterBlocks, RhoAbortTest, ::testing::Values(1, 2, 100));
+INSTANTIATE_TEST_SUITE_P(AfterBlocks, RhoAbortTest, ::testing::Values(1, 2, 100),
+                         NameBy([](int Checks) { return "After" + std::to_string(Checks); }));
 
 // From one random state, the fixed-size arithmetic and the record
 // operations give the same attempts, gcds and factor.

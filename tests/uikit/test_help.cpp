@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <set>
 
+#include "tests/test_names.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TProgramCase{"/x/KVT.exe", "/x/KVT.html"},
                     TProgramCase{"/opt/kvt.2/bin/Facteurs", "/opt/kvt.2/bin/Facteurs.html"},
                     TProgramCase{"/x/kvt.v2.bin", "/x/kvt.v2.html"},
-                    TProgramCase{"KVT", "KVT.html"}, TProgramCase{"/x/.kvt", "/x/.kvt.html"}));
+                    TProgramCase{"KVT", "KVT.html"}, TProgramCase{"/x/.kvt", "/x/.kvt.html"}),
+    NameBy(&TProgramCase::Program));
 
 // An installed program: bin/KVT and, where the install put it, the
 // document of the program's data folder; a document beside the program

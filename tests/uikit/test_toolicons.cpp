@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <set>
 
+#include "tests/test_names.h"
 #include "uikit/appicon.h"
 #include "uikit/toolicons.h"
 
@@ -54,7 +55,7 @@ TEST_P(ToolIconTest, DisabledPictureIsGrey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, ToolIconTest, testing::ValuesIn(Names));
+INSTANTIATE_TEST_SUITE_P(Buttons, ToolIconTest, testing::ValuesIn(Names), NameBy(std::identity()));
 
 TEST(ToolIcons, EveryButtonHasItsOwnPicture) {
     std::set<QByteArray> Seen;
