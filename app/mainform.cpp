@@ -656,7 +656,7 @@ void TMainForm::PrintItemClick() {
                                                    "texte peut être imprimé dans un fichier."));
     }
     QPrinter Printer(QPrinter::HighResolution);
-    Printer.setDocName(QStringLiteral("KVT 50"));
+    PreparePrinter(Printer);
     if (!UserDialogs().PrintSetup(this, Printer)) {
         return;
     }

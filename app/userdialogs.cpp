@@ -195,7 +195,9 @@ private:
 void ConfigurePrintDialog(QPrintDialog& Dialog) {
     Dialog.setWindowTitle(QStringLiteral("Impression"));
     // Everything is printed: no page range, no selection, no current page.
-    Dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The copies, together or page by page, and the order are the user's.
+    Dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
     Dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     Dialog.installEventFilter(new TNoPageRange(&Dialog));
 }

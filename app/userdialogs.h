@@ -86,7 +86,7 @@ void SetNFileStartFolder(const QString& Folder);
 void FitFileDialogTexts(QFileDialog& Dialog);
 
 // The print dialog of the editor: its title, and everything printed (no
-// page range, no selection).
+// page range, no selection); the copies, collated or not, and the order.
 void ConfigurePrintDialog(QPrintDialog& Dialog);
 
 // Qt's own dialogs (files, printing, messages) speak French whatever the
