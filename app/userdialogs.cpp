@@ -204,9 +204,12 @@ void ConfigurePrintDialog(QPrintDialog& Dialog) {
 
 namespace {
 
-// Texts that Qt's French catalogue lacks: two of the printer properties
-// window, and the file types of the file list, which the catalogue has
-// only under the file dialog's older context.
+// Texts that Qt's French catalogue lacks: those of the printer properties
+// window and of the print dialog's options, which this version of Qt
+// renamed or added, and the file types of the file list, which the
+// catalogue has only under the file dialog's older context. A text without
+// a context is a whole sentence of the print dialog's warnings, found under
+// whatever context the toolkit asks it.
 struct TMissingText {
     const char* Context;
     const char* Source;
@@ -215,6 +218,37 @@ struct TMissingText {
 constexpr TMissingText MissingTexts[] = {
     {"QPrintPropertiesDialog", "Printer Properties", "Propriétés de l'imprimante"},
     {"QPrintPropertiesWidget", "Advanced", "Avancé"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Impression recto verso"},
+    {"QPrintSettingsOutput", "Off", "Désactivée"},
+    {"QPrintSettingsOutput", "Long side binding", "Reliure côté long"},
+    {"QPrintSettingsOutput", "Short side binding", "Reliure côté court"},
+    {"QPrintSettingsOutput", "Pages", "Pages"},
+    {nullptr,
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+     "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Indiquez des pages ou des intervalles séparés par des virgules ; un intervalle s'écrit "
+     "avec deux nombres séparés par un tiret. Par exemple, 3,5-7,9 imprime les pages 3, 5, 6, "
+     "7 et 9."},
+    {nullptr, "There are conflicts in some options. Please fix them.",
+     "Certaines options sont incompatibles entre elles. Veuillez les corriger."},
+    {nullptr, "Invalid Pages Definition", "Pages mal définies"},
+    {nullptr,
+     "%1 does not follow the correct syntax. Please use ',' to separate ranges and pages, '-' "
+     "to define ranges and make sure ranges do not intersect with each other.",
+     "%1 ne suit pas la syntaxe attendue. Séparez les pages et les intervalles par « , », "
+     "écrivez un intervalle avec « - » et veillez à ce que les intervalles ne se chevauchent "
+     "pas."},
+    {nullptr, "Duplex Settings Conflicts", "Conflit des réglages recto verso"},
+    {nullptr, "There are conflicts in duplex settings. Do you want to fix them?",
+     "Les réglages recto verso sont incompatibles entre eux. Voulez-vous les corriger\u00a0?"},
+    {nullptr, "Page Setup Conflicts", "Conflit des options de mise en page"},
+    {nullptr, "There are conflicts in page setup options. Do you want to fix them?",
+     "Certaines options de mise en page sont incompatibles entre elles. Voulez-vous les "
+     "corriger\u00a0?"},
+    {nullptr, "Advanced Option Conflicts", "Conflit des options avancées"},
+    {nullptr, "There are conflicts in some advanced options. Do you want to fix them?",
+     "Certaines options avancées sont incompatibles entre elles. Voulez-vous les "
+     "corriger\u00a0?"},
     {"QAbstractFileIconProvider", "Folder", "Dossier"},
     {"QAbstractFileIconProvider", "Drive", "Disque"},
 };
@@ -228,7 +262,8 @@ public:
         Q_UNUSED(Disambiguation);
         Q_UNUSED(Count);
         for (const TMissingText& Text : MissingTexts) {
-            if (qstrcmp(Context, Text.Context) == 0 && qstrcmp(Source, Text.Source) == 0) {
+            if ((Text.Context == nullptr || qstrcmp(Context, Text.Context) == 0) &&
+                qstrcmp(Source, Text.Source) == 0) {
                 return QString::fromUtf8(Text.French);
             }
         }
@@ -242,12 +277,16 @@ void SpeakFrench(QCoreApplication& App) {
     // Qt's own dialogs take their words from the translation, their dates,
     // sizes and file types from the default locale.
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    // Called again, the program's translators come back on top of any
+    // installed since, so that theirs is the last word.
     static QTranslator Translator;
+    QCoreApplication::removeTranslator(&Translator);
     if (Translator.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         App.installTranslator(&Translator);
     }
     static TMissingQtFrench MissingFrench;
+    QCoreApplication::removeTranslator(&MissingFrench);
     App.installTranslator(&MissingFrench);
 }
 
