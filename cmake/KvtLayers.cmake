@@ -9,8 +9,9 @@ set(KVT_LAYERS
     "base"                    # exceptions, files, tick counter, scope guard
     "arith"                   # unit Amv and the primes table
     "report"                  # unit Kvtutils: descriptions, small primes, powers
+    "engine"                  # the contract that every engine speaks
     "rho qs"                  # the two engines, without a toolkit
-    "run"                     # the factorisation run, the engine interface, kvt-batch
+    "run"                     # the factorisation run, the engines without a window, kvt-batch
     "uikit"                   # the widget kit, the help viewer, the pictures
     "windows/rho windows/qs"  # the two engine windows
     "app"                     # the main window, the dialogs, the program

@@ -1,37 +1,27 @@
 // The quadratic sieve engine, as its window and the headless callers see it.
 //
-// The engine is plain C++ (no Qt). It reports to whoever drives it through
-// TQSHost, and QSRun performs one whole run: the engine's numbers and
-// tables are allocated, the four phases (factor base, sieve, elimination,
-// factor extraction) run in order, and everything is freed again on every
-// way out, exceptions included.
+// The engine is plain C++ (no Qt) and speaks the engines' contract
+// (engine/enginehost.h): TQSEngine::Run performs one whole run and reports
+// to a TQSHost. The engine's numbers and tables are allocated, the four
+// phases (factor base, sieve, elimination, factor extraction) run in order,
+// and everything is freed again on every way out, exceptions included.
 //
-// The window's Factorize is meant to read:
-//
-//   b := NumBitLength(Value); if !QSBitsAccepted(b): enable main window, return.
-//   ResetDisplay; ShowStartButtons; FThresholdFactor := QSThresholdFactor(b)
-//     (for display only: QSRun computes its own); check the size box ...
-//   ready state (until OK or Cancel); on Cancel: close, return.
-//   TQSRunResult r = QSRun(*this, Value, FBaseSize, P, Q, Duration);
-//   if r.Outcome == TQSOutcome::Aborted: close at once (no end state), return.
-//   end state (ResultLabel when NumIsZero(P), beep, ShowEndButtons, wait OK);
-//   LastBaseSize := r.BaseSize; close, return.
-//
-// The host is called on the caller's thread only, and the engine lets
-// window messages through only by calling it (see each method for when).
-// The sieve may sieve its blocks on worker threads; everything else, and
-// every figure of the run, is the same as with one thread.
+// The sieve may sieve its blocks on worker threads; the host is called on
+// the caller's thread only, and every figure of the run is the same as with
+// one thread.
 //
 // A run that ends its first round of phases without a factor goes on with
 // further rounds of the sieve, the elimination and the factor extraction
-// (qsrun.cpp): the host then sees phases 1, 2 and 3 again, in that order,
-// each round going on with the figures where the last one left them.
+// (qsrun.cpp): the host then sees the sieve, the elimination and the
+// extraction again, in that order, each round going on with the figures
+// where the last one left them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "arith/amv.h"
+#include "engine/enginehost.h"
 
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)
@@ -89,72 +79,48 @@ unsigned QSParseThreads(const std::string& Text);
 unsigned QSEnvironmentThreads();
 
 // ---------------------------------------------------------------------------
-// What the engine needs from its window
+// What the engine reports
 
-class TQSHost {
+// The phases of a round, in order; later rounds begin again at the sieve.
+constexpr TEnginePhase QSPhases[] = {TEnginePhase::FactorBase, TEnginePhase::Sieve,
+                                     TEnginePhase::Elimination, TEnginePhase::Extraction};
+
+// The reports of the sieve's progress, besides the common part of the
+// contract. RunStarted comes once the bit length is accepted, before the
+// factor base; the extraction gets neither PhaseStarted nor PhaseStopped in
+// a round whose sieve found no relation.
+//
+// Messages go through (ProcessMessages) after RunStarted, after each
+// ShowSieveProgress, after each ShowTrial and after each PhaseStopped;
+// neither the factor base nor the elimination lets them through while it
+// works. The abort request is read after each phase, after each block pair
+// of the sieve and before each trial.
+class TQSHost : public virtual TEngineHost {
 public:
-    virtual ~TQSHost() = default;
-
-    // The run leaves the ready state: show the running buttons (Abort only,
-    // FCancelClicked cleared) and let pending messages through once. Called
-    // first by QSRun, before any phase.
-    virtual void RunStarted() = 0;
-
-    // BaseEdit := Value in decimal, repainting that label alone; no window
-    // messages are let through. Called with 0 at the start of the factor
-    // base, 1 once its primes are chosen, every 64th prime index while the
-    // roots are computed, and finally the number of primes in the base.
+    // The factor base's progress: 0 at its start, 1 once its primes are
+    // chosen, every 64th prime index while their roots are computed, and
+    // finally the number of primes in the base.
     virtual void ShowBaseProgress(uint32_t Value) = 0;
 
-    // BlockEdit := Blocks (completed groups of eight block pairs) and
-    // LineEdit := Delta (relations still missing; can be negative only
-    // in theory, shown as a signed decimal), then let pending messages
-    // through. Called after every eighth block pair and once when each round
-    // of the sieve ends. Blocks keeps counting over the rounds; Delta counts
-    // the relations the round still needs.
+    // The sieve's progress, after every eighth block pair and once when
+    // each round of the sieve ends: Blocks, the groups of eight block pairs
+    // completed, counting on over the rounds; Delta, the relations that the
+    // round still needs (negative only in theory).
     virtual void ShowSieveProgress(uint16_t Blocks, int32_t Delta) = 0;
 
-    // Elimination progress bar: its maximum (the number of columns, from
-    // 3 to 3401) with its position at 0, one step of 16 (called every 16
-    // columns), and its position set to the maximum at the end. No messages
-    // are let through.
+    // The elimination's progress: its columns (3 to 3401) as it starts,
+    // a step of 16 columns every 16 columns, and the end.
     virtual void SetProgressMax(int Max) = 0;
     virtual void StepProgress() = 0;
     virtual void FillProgress() = 0;
 
-    // FactorEdit := Trial, " / ", Trials (plain decimal), then let pending
-    // messages through. Called before each trial of the factor extraction,
-    // with Trial counting from 1 and Trials the number of dependencies.
+    // A trial of the factor extraction begins: Trial counts from 1, Trials
+    // is the number of dependencies.
     virtual void ShowTrial(uint16_t Trial, uint16_t Trials) = 0;
-
-    // The abort request (the window's FCancelClicked, set by its Abort
-    // button while messages are let through). Read after each phase, after
-    // each block pair of the sieve and before each trial.
-    virtual bool CancelClicked() = 0;
-
-    // Phase timing for the four "Durée" labels; Phase 0 factor base,
-    // 1 sieve, 2 elimination, 3 factor extraction. PhaseStarted comes just
-    // before the phase's work. PhaseStopped(Phase, Ms) comes when the phase
-    // has completed, with its milliseconds (already added to Duration by
-    // QSRun): the host shows round(Ms * 0.001) followed by " s" in the
-    // phase's label, invalidates it and lets pending messages through. In a
-    // later round, Ms is the phase's total over the rounds so far. A
-    // phase that is abandoned gets no PhaseStopped, and phase 3 gets
-    // neither call when the sieve found no relation.
-    virtual void PhaseStarted(int Phase) = 0;
-    virtual void PhaseStopped(int Phase, int32_t Ms) = 0;
 };
 
 // ---------------------------------------------------------------------------
 // One run
-
-enum class TQSOutcome {
-    Refused,    // bit length outside 33..167: nothing done, nothing changed
-    Aborted,    // the abort request was seen: close without the end state; P and Q
-                // keep factors found before it (an abort seen at the end of the
-                // extraction), else they stay 0
-    Completed,  // all phases ran: P = Q = 0 means "Echec de la factorisation"
-};
 
 // Figures of a run, for the benchmarks, the tests and diagnostics.
 struct TQSRunStats {
@@ -170,24 +136,38 @@ struct TQSRunStats {
     uint16_t Dependencies = 0;          // DepCount
     uint16_t Trials = 0;                // dependencies tried, over all rounds
     uint16_t Rounds = 0;                // rounds of the sieve: 1 unless the run went on
-    int32_t PhaseMs[4] = {0, 0, 0, 0};  // over all rounds
+    int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (QSPhases), over all rounds
 };
 
-struct TQSRunResult {
-    TQSOutcome Outcome = TQSOutcome::Refused;
-    uint16_t BaseSize = 0;  // the size asked for after settling (LastBaseSize)
-    TQSRunStats Stats;
-};
+class TQSEngine {
+public:
+    // The size of the factor base asked for: 0 for automatic (at first),
+    // any other value settled with QSSettleBaseSize.
+    void SetBaseSize(uint16_t Size) { FBaseSize = Size; }
+    // How many threads sieve the blocks: 0 for QSDefaultThreads() (at
+    // first), 1 for the calling thread alone. The result is the same for
+    // every count.
+    void SetThreads(unsigned Threads) { FThreads = Threads; }
 
-// One run of the quadratic sieve on Value (read only; 33 to 167 bits;
-// composite, without prime factors below 65537, not a perfect power).
-// FBaseSize: the window's size field, 0 for automatic (settled with
-// QSSettleBaseSize). P and Q hold 0 on entry; on a completed run with a
-// factor, P = the factor the gcd gave and Q = Value div P, otherwise both
-// stay 0. Duration (milliseconds) gets the time of every phase that
-// completed added to it. Errors of the arithmetic and lack of memory pass
-// through after the engine's state has been freed. Threads: how many threads
-// sieve the blocks (0 for QSDefaultThreads(), 1 for the calling thread
-// alone); the result is the same for every count.
-TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNumber P, PNumber Q,
-                   int32_t& Duration, unsigned Threads = 0);
+    // One run on Value (read only; composite, without prime factors below
+    // 65537, not a perfect power). Refused for a bit length outside
+    // 33..167. P and Q hold 0 on entry; Found gives P = the factor that the
+    // gcd gave and Q = Value div P; Failed leaves both 0; Aborted keeps a
+    // factor found before the request was seen (at the end of the
+    // extraction), else both 0. Duration gets the time of every phase that
+    // completed added to it. Errors of the arithmetic and lack of memory
+    // pass through after the engine's state has been freed.
+    TEngineOutcome Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
+                       TQSHost& Host);
+
+    // Of the last run: the size asked for after settling, and its figures;
+    // 0 and none after a refused run.
+    uint16_t SettledBaseSize() const { return FSettledBaseSize; }
+    const TQSRunStats& Stats() const { return FStats; }
+
+private:
+    uint16_t FBaseSize = 0;
+    unsigned FThreads = 0;
+    uint16_t FSettledBaseSize = 0;
+    TQSRunStats FStats;
+};

@@ -327,7 +327,8 @@ void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
         ++c;
         ++S.Stats.Trials;
         Host.ShowTrial(c, n);
-        if (Host.CancelClicked()) {
+        Host.ProcessMessages();
+        if (Host.AbortRequested()) {
             break;
         }
         DependencyProducts(S, Factors, History, E);

@@ -2,7 +2,7 @@
 
 void TQSHeadlessHost::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     if (SieveProgressCalls == CancelAfterSieveProgress) {
-        FCancelClicked = true;
+        RequestAbort();
     }
     ++SieveProgressCalls;
     LastBlocks = Blocks;
@@ -13,6 +13,6 @@ void TQSHeadlessHost::ShowTrial(uint16_t Trial, uint16_t Trials) {
     LastTrial = Trial;
     LastTrials = Trials;
     if (Trial == CancelAtTrial) {
-        FCancelClicked = true;
+        RequestAbort();
     }
 }

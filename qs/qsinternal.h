@@ -133,7 +133,7 @@ bool AcceptGcd(TQSState& State, PNumber P);
 
 // The phases of a run after QSPrepare, in rounds until a factor, the abort
 // request (false) or the sieve's last pair (qsrun.cpp); the run's P, Q and
-// Duration as QSRun has them. Tests and benchmarks may change the state's
+// Duration as TQSEngine::Run has them. Tests and benchmarks may change the state's
 // geometry (BlockPairs, HalfWidth, CapPairs) between the two.
 bool RunEngine(TQSState& State, TQSHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
                PNumber P, PNumber Q, int32_t& Duration);

@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "base/kvtclock.h"
 #include "base/kvtfinally.h"
 #include "qs/qsinternal.h"
 
@@ -45,26 +44,30 @@ bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOption
                PNumber P, PNumber Q, int32_t& Duration) {
     // A phase's time: this round's is added to Duration, the host shows the
     // phase's total over the rounds.
-    auto Complete = [&](int Phase, uint32_t Start) {
-        const int32_t Ms = static_cast<int32_t>(TickCount() - Start);
-        S.Stats.PhaseMs[Phase] += Ms;
+    auto Complete = [&](TEnginePhase Phase, uint32_t Start) {
+        const int32_t Ms = static_cast<int32_t>(Host.TickCount() - Start);
+        int32_t& Total = S.Stats.PhaseMs[static_cast<int>(Phase)];
+        Total += Ms;
         Duration += Ms;
-        Host.PhaseStopped(Phase, S.Stats.PhaseMs[Phase]);
+        Host.PhaseStopped(Phase, Total);
+        Host.ProcessMessages();
+    };
+    auto Begin = [&](TEnginePhase Phase) {
+        Host.PhaseStarted(Phase);
+        return Host.TickCount();
     };
 
-    Host.PhaseStarted(0);
-    uint32_t Start = TickCount();
+    uint32_t Start = Begin(TEnginePhase::FactorBase);
     BuildFactorBase(S, Host, BaseSize);
     S.Stats.FBCount = S.FBCount;
-    Complete(0, Start);
-    if (Host.CancelClicked()) {
+    Complete(TEnginePhase::FactorBase, Start);
+    if (Host.AbortRequested()) {
         return false;
     }
 
     TFinally Release([&S] { SieveRelease(S); });
     for (bool First = true;; First = false) {
-        Host.PhaseStarted(1);
-        Start = TickCount();
+        Start = Begin(TEnginePhase::Sieve);
         if (First) {
             SieveSetUp(S, Options.LPCapacity);
             S.Stats.Threshold = S.SieveInfo.Threshold;
@@ -72,32 +75,30 @@ bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOption
         ++S.Stats.Rounds;
         const TSieveEnd End = SieveRound(S, Host, Options, First ? S.BlockPairs : S.CapPairs);
         S.Stats.Relations = S.RowCount;
-        if (Host.CancelClicked()) {
+        if (Host.AbortRequested()) {
             return false;
         }
-        Complete(1, Start);
-        if (Host.CancelClicked()) {
+        Complete(TEnginePhase::Sieve, Start);
+        if (Host.AbortRequested()) {
             return false;
         }
 
-        Host.PhaseStarted(2);
-        Start = TickCount();
+        Start = Begin(TEnginePhase::Elimination);
         Eliminate(S, Host);
         S.Stats.Dependencies = S.DepCount;
-        Complete(2, Start);
-        if (Host.CancelClicked()) {
+        Complete(TEnginePhase::Elimination, Start);
+        if (Host.AbortRequested()) {
             return false;
         }
 
         if (S.RowCount > 0) {
-            Host.PhaseStarted(3);
-            Start = TickCount();
+            Start = Begin(TEnginePhase::Extraction);
             ExtractFactor(S, Host, P, Q);
-            if (Host.CancelClicked()) {
+            if (Host.AbortRequested()) {
                 return false;
             }
-            Complete(3, Start);
-            if (Host.CancelClicked()) {
+            Complete(TEnginePhase::Extraction, Start);
+            if (Host.AbortRequested()) {
                 return false;
             }
             if (!NumIsZero(P)) {
@@ -141,21 +142,25 @@ unsigned QSEnvironmentThreads() {
     return Threads != 0 ? Threads : QSDefaultThreads();
 }
 
-TQSRunResult QSRun(TQSHost& Host, const TNumber* Value, uint16_t FBaseSize, PNumber P, PNumber Q,
-                   int32_t& Duration, unsigned Threads) {
-    TQSRunResult Result;
+TEngineOutcome TQSEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
+                              TQSHost& Host) {
+    FSettledBaseSize = 0;
+    FStats = TQSRunStats();
     const int Bits = NumBitLength(Value);
     if (!QSBitsAccepted(Bits)) {
-        return Result;
+        return TEngineOutcome::Refused;
     }
     TQSState S;
     QSPrepare(S, Value);
     Host.RunStarted();
-    Result.BaseSize = QSSettleBaseSize(FBaseSize, S.Bits);
+    Host.ProcessMessages();
+    FSettledBaseSize = QSSettleBaseSize(FBaseSize, S.Bits);
     TSieveOptions Options;
-    Options.Threads = Threads == 0 ? QSDefaultThreads() : Threads;
-    const bool Completed = RunEngine(S, Host, Result.BaseSize, Options, P, Q, Duration);
-    Result.Outcome = Completed ? TQSOutcome::Completed : TQSOutcome::Aborted;
-    Result.Stats = S.Stats;
-    return Result;
+    Options.Threads = FThreads == 0 ? QSDefaultThreads() : FThreads;
+    const bool Completed = RunEngine(S, Host, FSettledBaseSize, Options, P, Q, Duration);
+    FStats = S.Stats;
+    if (!Completed) {
+        return TEngineOutcome::Aborted;
+    }
+    return NumIsZero(P) ? TEngineOutcome::Failed : TEngineOutcome::Found;
 }

@@ -146,6 +146,12 @@ void CheckSumsFit(const TQSState& S, uint32_t Pairs) {
     }
 }
 
+// The sieve's figures, and the messages that the abort request needs.
+void ShowProgress(TQSState& S, TQSHost& Host) {
+    Host.ShowSieveProgress(S.Cursor.Groups, MissingRelations(S));
+    Host.ProcessMessages();
+}
+
 }  // namespace
 
 void SieveSetUp(TQSState& S, uint32_t LPCapacity) {
@@ -197,7 +203,7 @@ TSieveEnd SieveRound(TQSState& S, TQSHost& Host, const TSieveOptions& Options, u
         // The upper, then the lower block of the pair.
         for (const uint32_t Halves = BlocksOfPair(S, C.Pair); C.Half < Halves; ++C.Half) {
             if (CollectBlock(S, Blocks->Next(), C.Item)) {
-                Host.ShowSieveProgress(C.Groups, MissingRelations(S));
+                ShowProgress(S, Host);
                 PopRow(S);
                 return TSieveEnd::Enough;
             }
@@ -206,15 +212,15 @@ TSieveEnd SieveRound(TQSState& S, TQSHost& Host, const TSieveOptions& Options, u
         C.PairCounter = (C.PairCounter + 1) % 8;
         if (C.PairCounter == 0) {
             ++C.Groups;
-            Host.ShowSieveProgress(C.Groups, MissingRelations(S));
+            ShowProgress(S, Host);
         }
-        if (Host.CancelClicked()) {
+        if (Host.AbortRequested()) {
             ++C.Pair;
             PopRow(S);
             return TSieveEnd::Aborted;
         }
     }
-    Host.ShowSieveProgress(C.Groups, MissingRelations(S));
+    ShowProgress(S, Host);
     PopRow(S);
     return TSieveEnd::Exhausted;
 }

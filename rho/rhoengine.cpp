@@ -65,7 +65,7 @@ void TRhoEngine::DrawStart(const TNumber* N, PNumber X) {
 }
 
 void TRhoEngine::NextAttempt(TRhoHost& Host) {
-    Host.RestartProgress();
+    Host.ShowNewAttempt();
     FConstant = NextRhoConstant(FConstant);
     ++FRestarts;
 }
@@ -73,43 +73,49 @@ void TRhoEngine::NextAttempt(TRhoHost& Host) {
 void TRhoEngine::CountBlock(unsigned Every, TRhoHost& Host) {
     ++FCounter;
     if (FCounter % Every == 0) {
-        Host.SetProgressPosition(FCounter);
+        Host.ShowBlockCount(FCounter);
         Host.ProcessMessages();
     }
 }
 
-TRhoOutcome TRhoEngine::Run(const TNumber* N, uint16_t BoundIndex, PNumber P, PNumber Q,
-                            int32_t& Duration, TRhoHost& Host) {
-    if (BoundIndex < 1 || BoundIndex > RhoBoundCount) {
-        throw EKvt("Limite de la rho-méthode invalide : " + std::to_string(BoundIndex));
+TEngineOutcome TRhoEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
+                               TRhoHost& Host) {
+    if (FBoundIndex < 1 || FBoundIndex > RhoBoundCount) {
+        throw EKvt("Limite de la rho-méthode invalide : " + std::to_string(FBoundIndex));
     }
     FConstant = 1;
     FCounter = 1;
     FRestarts = 0;
-    const uint16_t Stages = BoundStages[BoundIndex];
-    Host.SetProgressMax(BoundMax[BoundIndex]);
+    const uint16_t Stages = BoundStages[FBoundIndex];
+    Host.RunStarted();
+    Host.ShowBlockBound(BoundMax[FBoundIndex]);
+    Host.PhaseStarted(TEnginePhase::RhoWalk);
     const uint32_t Start = Host.TickCount();
 
-    TRhoOutcome Outcome;
-    const auto RunOver = [&](const auto& A) { Outcome = RunWith(A, N, Stages, P, Q, Host); };
-    if (FPlain || !arith::fixed::WithFixedModulus(N, RunOver)) {
-        RunOver(TRecordArithmetic(N));
+    TEngineOutcome Outcome;
+    const auto RunOver = [&](const auto& A) { Outcome = RunWith(A, Value, Stages, P, Q, Host); };
+    if (FPlain || !arith::fixed::WithFixedModulus(Value, RunOver)) {
+        RunOver(TRecordArithmetic(Value));
     }
 
-    if (Outcome == TRhoOutcome::Aborted) {
+    if (Outcome == TEngineOutcome::Aborted) {
         NumSetWord(0, P);
         NumSetWord(0, Q);
         return Outcome;
     }
-    Host.SetProgressPosition(FCounter);
-    Duration = static_cast<int32_t>(Host.TickCount() - Start);
-    Host.ShowDuration(Duration);
-    return Outcome;
+    Host.ShowBlockCount(FCounter);
+    const int32_t Ms = static_cast<int32_t>(Host.TickCount() - Start);
+    Duration += Ms;
+    Host.PhaseStopped(TEnginePhase::RhoWalk, Ms);
+    Host.ProcessMessages();
+    // Abort pressed while the end of the walks let messages through: the
+    // run ends without its end state, and a factor found is kept.
+    return Host.AbortRequested() ? TEngineOutcome::Aborted : Outcome;
 }
 
 template <typename TArith>
-TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P,
-                                PNumber Q, TRhoHost& Host) {
+TEngineOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P,
+                                   PNumber Q, TRhoHost& Host) {
     using TValue = typename TArith::TValue;
     for (;;) {
         // A new attempt: a new random start and the current constant.
@@ -129,7 +135,7 @@ TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stag
                 }
                 CountBlock(8, Host);
                 if (Host.AbortRequested()) {
-                    return TRhoOutcome::Aborted;
+                    return TEngineOutcome::Aborted;
                 }
             }
             for (uint32_t B = 0; B < Blocks; ++B) {
@@ -150,7 +156,7 @@ TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stag
                 A.Gcd(Q, Product);
                 if (NumIsOne(Q)) {
                     if (Host.AbortRequested()) {
-                        return TRhoOutcome::Aborted;
+                        return TEngineOutcome::Aborted;
                     }
                     continue;
                 }
@@ -161,13 +167,13 @@ TRhoOutcome TRhoEngine::RunWith(const TArith& A, const TNumber* N, uint16_t Stag
                 }
                 NumCopy(N, P);
                 NumDiv(P, Q);
-                return TRhoOutcome::Found;
+                return TEngineOutcome::Found;
             }
         }
         if (!Restart) {
             NumSetWord(0, P);
             NumSetWord(0, Q);
-            return TRhoOutcome::BoundReached;
+            return TEngineOutcome::Failed;
         }
     }
 }

@@ -1,16 +1,18 @@
 // Pollard's rho method with Brent's cycle detection: the computation of one
-// run, without any window. It reports to its host (the rho window, or a
-// headless caller) through TRhoHost.
+// run, without any window. It speaks the engines' contract
+// (engine/enginehost.h) and reports its progress to a TRhoHost: the rho
+// window, or a host that shows nothing (rho/rhoheadless.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "arith/amv.h"
+#include "engine/enginehost.h"
 
 // Bound tables, indexed by the bound index 1..4 (entry 0 unused).
-// BoundMax is the progress maximum; an attempt of BoundStages[i] stages runs
-// BoundMax[i] - 2 blocks of RhoBlockSteps steps.
+// BoundMax is the block bound of a run; an attempt of BoundStages[i]
+// stages runs BoundMax[i] - 2 blocks of RhoBlockSteps steps.
 constexpr std::array<uint16_t, 5> BoundMax = {0, 1024, 2048, 4096, 8192};
 constexpr std::array<uint16_t, 5> BoundStages = {0, 9, 10, 11, 12};
 constexpr int RhoBlockSteps = 512;
@@ -21,38 +23,45 @@ constexpr uint16_t NextRhoConstant(uint16_t C) {
     return C == 65535 ? 1 : static_cast<uint16_t>(C + 1);
 }
 
-// What the engine needs from whoever shows the run.
-class TRhoHost {
-public:
-    virtual ~TRhoHost() = default;
-    virtual void SetProgressMax(int Max) = 0;
-    virtual void SetProgressPosition(int Position) = 0;
-    // A new attempt starts: the progress drops to 0 and is shown at once.
-    virtual void RestartProgress() = 0;
-    // Lets pending window messages through.
-    virtual void ProcessMessages() = 0;
-    // The abort request (the Abort button).
-    virtual bool AbortRequested() const = 0;
-    // Millisecond tick counter.
-    virtual uint32_t TickCount() = 0;
-    // Shows the elapsed time of the run once it is over.
-    virtual void ShowDuration(int32_t Ms) = 0;
-};
+// The phases of a run, in order.
+constexpr TEnginePhase RhoPhases[] = {TEnginePhase::RhoWalk};
 
-enum class TRhoOutcome {
-    Found,         // P = N div g, Q = g, Duration set
-    BoundReached,  // P = Q = 0, Duration set
-    Aborted,       // P = Q = 0, Duration untouched
+// What the rho engine reports besides the common part of the contract.
+//
+// Messages go through (ProcessMessages) after the block count of every 8th
+// block of a first phase and every 4th of a second, and after PhaseStopped.
+// The abort request is read after each block (once its gcd is 1 in a
+// second phase) and once more after PhaseStopped.
+class TRhoHost : public virtual TEngineHost {
+public:
+    // The bound of the run in blocks, once before the walks: the block
+    // counter of an attempt ends one below it.
+    virtual void ShowBlockBound(int Bound) = 0;
+    // The block counter of the current attempt: at every 8th block of a
+    // first phase and every 4th of a second, and once more when the walks
+    // are over.
+    virtual void ShowBlockCount(int Counter) = 0;
+    // A new attempt starts with the next constant (the gcd of the last one
+    // was N): the count starts again from 0.
+    virtual void ShowNewAttempt() = 0;
 };
 
 class TRhoEngine {
 public:
-    // Looks for a proper factor of the odd composite N (no prime factor
-    // below 65536, not a perfect power) within the bound BoundIndex (1..4),
-    // starting with the constant 1. P and Q serve as work space and
-    // receive the result.
-    TRhoOutcome Run(const TNumber* N, uint16_t BoundIndex, PNumber P, PNumber Q, int32_t& Duration,
-                    TRhoHost& Host);
+    // The bound of the next runs, 1 = 1024 ... 4 = 8192 (1 at first).
+    void SetBoundIndex(uint16_t Index) { FBoundIndex = Index; }
+    uint16_t BoundIndex() const { return FBoundIndex; }
+
+    // Looks for a proper factor of the odd composite Value (no prime factor
+    // below 65536, not a perfect power) within the bound, starting with the
+    // constant 1. P and Q serve as work space and receive the result: Found
+    // gives P = Value div g and Q = g; Failed (the bound reached) and an
+    // abort during the walks give P = Q = 0; an abort seen once the walks
+    // are over keeps what they left. Duration gets the time of the walks
+    // added unless they were abandoned. A bound index outside 1..4 throws
+    // EKvt before anything is reported.
+    TEngineOutcome Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
+                       TRhoHost& Host);
 
     // The constant c of x^2 + c in use (1 at the start of every run).
     uint16_t Constant() const { return FConstant; }
@@ -69,15 +78,18 @@ public:
     void SetPlainArithmetic(bool Value) { FPlain = Value; }
 
 private:
-    // The method over the modular arithmetic A (fixed-size or records).
+    // The walks over the modular arithmetic A (fixed-size or records):
+    // Found, Failed, or Aborted with P and Q not yet cleared.
     template <typename TArith>
-    TRhoOutcome RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P, PNumber Q,
-                        TRhoHost& Host);
+    TEngineOutcome RunWith(const TArith& A, const TNumber* N, uint16_t Stages, PNumber P, PNumber Q,
+                           TRhoHost& Host);
     void DrawStart(const TNumber* N, PNumber X);
     void NextAttempt(TRhoHost& Host);
-    // Counts one block and shows the progress every Every blocks.
+    // Counts one block; shows the count and lets messages through every
+    // Every blocks.
     void CountBlock(unsigned Every, TRhoHost& Host);
 
+    uint16_t FBoundIndex = 1;
     uint16_t FConstant = 1;
     uint16_t FCounter = 1;
     uint32_t FRestarts = 0;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "arith/amv.h"
+#include "engine/factorengine.h"
 #include "report/editor.h"
-#include "run/factorengine.h"
 
 enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
 

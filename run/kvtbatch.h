@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/factorengine.h"
+#include "engine/factorengine.h"
 #include "run/factorizationrun.h"
 
 // Exit codes.

@@ -74,7 +74,8 @@ void TEngineForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t&
     if (FCancelClicked) {
         return;
     }
-    if (!Compute(Value, P, Q, Duration)) {
+    const TEngineOutcome Outcome = Compute(Value, P, Q, Duration);
+    if (Outcome == TEngineOutcome::Aborted || Outcome == TEngineOutcome::Refused) {
         return;
     }
     if (NumIsZero(P)) {

@@ -1,26 +1,30 @@
-// What the two engine windows (Pollard rho, quadratic sieve) have in
-// common: the way one run goes through the window, and the keys, buttons
-// and closes that the window allows in each of its states.
+// What the engine windows have in common: the way one run goes through the
+// window, the keys, buttons and closes that the window allows in each of
+// its states, and the common part of the engines' contract
+// (engine/enginehost.h) that every window hosts the same way.
 //
 // Factorize disables the main window, shows this window without making it
 // modal and waits in its own loops: the ready state (OK, Cancel, Help)
-// until OK or Cancel, the engine's computation (Abort alone), the end state
-// (OK alone) until OK. On every way out, errors included, the window is
-// hidden and the main window enabled again. What a window computes and
-// shows is its own, through the hooks below.
+// until OK or Cancel, the engine's computation (Abort alone, from the
+// engine's RunStarted), the end state (OK alone) until OK. On every way out,
+// errors included, the window is hidden and the main window enabled again.
+// What a window computes and shows is its own, through the hooks below and
+// the reports of its engine's host.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
 #include <functional>
 
-#include "run/factorengine.h"
+#include "base/kvtclock.h"
+#include "engine/enginehost.h"
+#include "engine/factorengine.h"
 #include "uikit/classicdialog.h"
 
 class QGroupBox;
 class QPushButton;
 
-class TEngineForm : public QDialog, public TFactorEngine {
+class TEngineForm : public QDialog, public TFactorEngine, public virtual TEngineHost {
     Q_OBJECT
 public:
     // MainWindow is the window disabled during each run and the parent of
@@ -33,8 +37,21 @@ public:
     void SetMainWindow(QWidget* MainWindow) { FMainWindow = MainWindow; }
     // Replaces the system beep (tests).
     void SetBeep(std::function<void()> Beep) { FBeep = std::move(Beep); }
+    // Replaces the tick counter on which the engine measures its phases
+    // (tests).
+    void SetClock(std::function<uint32_t()> Source) { FClock.Set(std::move(Source)); }
+
+    // The engine's host, as every window is: RunStarted shows the run's
+    // buttons (Abort alone), messages go through the event loop, the abort
+    // request is a press of Abort, the clock is the tick counter (or the
+    // test's). Each window adds the phases and its engine's own reports.
+    void RunStarted() override { ShowRunButtons(); }
+    void ProcessMessages() override { LetMessagesThrough(); }
+    bool AbortRequested() override { return FCancelClicked; }
+    uint32_t TickCount() override { return FClock.Now(); }
 
     bool OKClicked() const { return FOKClicked; }
+    // Cancel pressed in the ready state, or Abort during the run.
     bool CancelClicked() const { return FCancelClicked; }
     // Cancel before a run (answers Escape), Abort during it (answers neither
     // Escape nor Enter unless it has the focus).
@@ -50,14 +67,16 @@ protected:
     //   Accepts: false when the engine does not take Value; the window is
     //     then never shown.
     //   PrepareRun: the display of the ready state, before the window shows.
-    //   Compute: the engine's work, after OK; false when it was abandoned
-    //     (the window then closes without its end state).
+    //   Compute: the engine's run, after OK, with this window as its host;
+    //     its outcome. Aborted (or Refused) closes the window without its
+    //     end state.
     //   ShowFailure: the notice of a run that found no factor.
     //   RunAcknowledged: after OK of the end state.
     //   EnableSettings: the choices of the ready state, on or off.
     virtual bool Accepts(const TNumber*) { return true; }
     virtual void PrepareRun() = 0;
-    virtual bool Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) = 0;
+    virtual TEngineOutcome Compute(const TNumber* Value, PNumber P, PNumber Q,
+                                   int32_t& Duration) = 0;
     virtual void ShowFailure() = 0;
     virtual void RunAcknowledged() {}
     virtual void EnableSettings(bool Value) = 0;
@@ -112,4 +131,5 @@ private:
     int FCancelLeft = 0;
     TButtonKind FCancelKind = TButtonKind::Cancel;
     bool FRunning = false;
+    TTickClock FClock;
 };

@@ -120,11 +120,11 @@ struct TTimes {
 
 // One whole run of ours: its figures, its factor and its time.
 struct TOurRun {
-    TQSRunResult Result;
+    TQSRunStats Stats;
     std::string Factor;
     double Ms = 0;
     bool SameAs(const TOurRun& Other) const {
-        const TQSRunStats &a = Result.Stats, &b = Other.Result.Stats;
+        const TQSRunStats &a = Stats, &b = Other.Stats;
         return Factor == Other.Factor && a.FBCount == b.FBCount && a.Relations == b.Relations &&
                a.BlocksSieved == b.BlocksSieved && a.Candidates == b.Candidates &&
                a.FullRelations == b.FullRelations && a.Combined == b.Combined &&
@@ -142,11 +142,14 @@ TOurRun RunOurs(const std::string& N, unsigned Threads) {
     int32_t Duration = 0;
     TOurRun Run;
     const auto Start = std::chrono::steady_clock::now();
-    Run.Result = QSRun(Host, Value, 0, P, Q, Duration, Threads);
+    TQSEngine Engine;
+    Engine.SetThreads(Threads);
+    const TEngineOutcome Outcome = Engine.Run(Value, P, Q, Duration, Host);
     Run.Ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    Run.Stats = Engine.Stats();
     Run.Factor = "no factor";
-    if (Run.Result.Outcome == TQSOutcome::Completed && !NumIsZero(P)) {
+    if (Outcome == TEngineOutcome::Found) {
         NumToStr(P, 0, Run.Factor);
     }
     return Run;
@@ -188,7 +191,7 @@ void FactorTable(const std::vector<int>& Sizes, bool UseGp, int Runs, unsigned T
         if (!Gp.Ms.empty()) {
             std::snprintf(VsGp, sizeof VsGp, "%.2f", All.Median() / std::max(Gp.Median(), 1.0));
         }
-        const TQSRunStats& S = First.Result.Stats;
+        const TQSRunStats& S = First.Stats;
         std::printf("%6d %4d %2u %5u %9d %8u  %-20s %-20s %-18s %8.2f %7.2f %7s  %s%s\n", Digits,
                     static_cast<int>(mpz_sizeinbase(arith::test::TMpz(N.c_str()), 2)), S.Multiplier,
                     S.FBCount, S.Relations, S.BlocksSieved, One.Text().c_str(), All.Text().c_str(),
@@ -277,14 +280,14 @@ void SampleTable(int Count, unsigned Threads, bool UseGp) {
                 }
             }
             Factored += Run.Factor != "no factor";
-            WentOn += Run.Result.Stats.Rounds > 1;
-            Past += Run.Result.Stats.BlocksSieved > 2u * 65535;
+            WentOn += Run.Stats.Rounds > 1;
+            Past += Run.Stats.BlocksSieved > 2u * 65535;
             if (i == 0 || Run.Ms > Slowest.Ms) {
                 Slowest = Run;
                 SlowestN = N;
             }
         }
-        const TQSRunStats& S = Slowest.Result.Stats;
+        const TQSRunStats& S = Slowest.Stats;
         char GpMedian[16] = "-", VsGp[16] = "-";
         if (!Gp.Ms.empty()) {
             std::snprintf(GpMedian, sizeof GpMedian, "%.0f", Gp.Median());

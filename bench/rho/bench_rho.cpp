@@ -43,7 +43,7 @@ void BM_Engine(benchmark::State& State) {
     TRhoHeadlessHost Host;
     for (auto _ : State) {
         int32_t Duration = 0;
-        const TRhoOutcome Outcome = Engine.Run(N, 1, P, Q, Duration, Host);
+        const TEngineOutcome Outcome = Engine.Run(N, P, Q, Duration, Host);
         benchmark::DoNotOptimize(Outcome);
     }
     State.counters["steps/s"] = benchmark::Counter(static_cast<double>(StepsPerRun),

@@ -30,8 +30,9 @@ public:
         TQSHeadlessHost::StepProgress();
         ++Steps;
     }
-    void PhaseStarted(int Phase) override { Phases.push_back(Phase); }
-    void PhaseStopped(int Phase, int32_t) override { Phases.push_back(10 + Phase); }
+    // Each phase as its number in QSPhases, 10 more for its stop.
+    void PhaseStarted(TEnginePhase Phase) override { Phases.push_back(int(Phase)); }
+    void PhaseStopped(TEnginePhase Phase, int32_t) override { Phases.push_back(10 + int(Phase)); }
     std::vector<uint32_t> BaseTexts;
     std::vector<int> Phases;
     int Steps = 0;

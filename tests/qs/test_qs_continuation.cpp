@@ -45,16 +45,16 @@ public:
         Add(6, Trial, Trials);
         TrialCalls.emplace_back(Trial, Trials);
     }
-    void PhaseStarted(int Phase) override {
+    void PhaseStarted(TEnginePhase Phase) override {
         TRecordingHost::PhaseStarted(Phase);
         Add(7, uint64_t(Phase));
     }
-    void PhaseStopped(int Phase, int32_t Ms) override {
+    void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
         TRecordingHost::PhaseStopped(Phase, Ms);
         Add(8, uint64_t(Phase));
-        Stopped.emplace_back(Phase, Ms);
+        Stopped.emplace_back(int(Phase), Ms);
         if (CancelAtStop == int(Stopped.size())) {
-            FCancelClicked = true;
+            RequestAbort();
         }
     }
 

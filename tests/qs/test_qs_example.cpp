@@ -220,11 +220,12 @@ TEST(ExampleRun, Factors) {
     NumSetWord(0, Q);
     TRecordingHost Host;
     int32_t Duration = 0;
-    const TQSRunResult R = QSRun(Host, N, 0, P, Q, Duration);
-    ASSERT_EQ(R.Outcome, TQSOutcome::Completed);
-    EXPECT_EQ(R.BaseSize, 250);
-    EXPECT_EQ(R.Stats.Multiplier, 7);
-    EXPECT_EQ(R.Stats.Threshold, 16859);
+    TQSEngine Engine;
+    ASSERT_EQ(Engine.Run(N, P, Q, Duration, Host), TEngineOutcome::Found);
+    const TQSRunStats& Stats = Engine.Stats();
+    EXPECT_EQ(Engine.SettledBaseSize(), 250);
+    EXPECT_EQ(Stats.Multiplier, 7);
+    EXPECT_EQ(Stats.Threshold, 16859);
     std::string p, q;
     NumToStr(P, 0, p);
     NumToStr(Q, 0, q);
@@ -232,8 +233,7 @@ TEST(ExampleRun, Factors) {
                 (p == "1000000009" && q == "1000000007"))
         << p << " " << q;
     EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1, 11, 2, 12, 3, 13}));
-    EXPECT_EQ(Duration,
-              R.Stats.PhaseMs[0] + R.Stats.PhaseMs[1] + R.Stats.PhaseMs[2] + R.Stats.PhaseMs[3]);
+    EXPECT_EQ(Duration, Stats.PhaseMs[0] + Stats.PhaseMs[1] + Stats.PhaseMs[2] + Stats.PhaseMs[3]);
 }
 
 }  // namespace

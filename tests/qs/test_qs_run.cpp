@@ -3,6 +3,7 @@
 // table of semiprimes factored end to end.
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "tests/qs/qs_test_util.h"
 #include "tests/test_names.h"
@@ -147,13 +148,15 @@ TEST_F(GcdTest, MultiplierCases) {
 struct TRun {
     TNumberHolder Value, P, Q;
     int32_t Duration = 0;
-    TQSRunResult Result;
+    TQSEngine Engine;
+    TEngineOutcome Outcome = TEngineOutcome::Refused;
     void Go(const char* Decimal, TQSHost& Host, uint16_t BaseSize = 0) {
         AmvInit();
         NumFromStr(Decimal, Value);
         NumSetWord(0, P);
         NumSetWord(0, Q);
-        Result = QSRun(Host, Value, BaseSize, P, Q, Duration);
+        Engine.SetBaseSize(BaseSize);
+        Outcome = Engine.Run(Value, P, Q, Duration, Host);
     }
 };
 
@@ -164,7 +167,7 @@ TEST(QSRunTest, BitLengthsOutsideTheRangeAreRefused) {
         TRun Run;
         Run.Duration = 5;
         Run.Go(N, Host);
-        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Refused) << N;
+        EXPECT_EQ(Run.Outcome, TEngineOutcome::Refused) << N;
         EXPECT_EQ(Run.Duration, 5);
         EXPECT_TRUE(NumIsZero(Run.P));
         EXPECT_EQ(Host.LastBaseProgress, 0u);
@@ -173,13 +176,13 @@ TEST(QSRunTest, BitLengthsOutsideTheRangeAreRefused) {
 
 TEST(QSRunTest, AbortBeforeTheSieve) {
     TQSHeadlessHost Host;
-    Host.FCancelClicked = true;  // seen after the factor base
+    Host.RequestAbort();  // seen after the factor base
     TRun Run;
     Run.Go("1000000016000000063", Host);
-    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
-    EXPECT_EQ(Run.Result.Stats.FBCount, 250);
+    EXPECT_EQ(Run.Outcome, TEngineOutcome::Aborted);
+    EXPECT_EQ(Run.Engine.Stats().FBCount, 250);
     EXPECT_EQ(Host.SieveProgressCalls, 0);
-    EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
+    EXPECT_EQ(Run.Duration, Run.Engine.Stats().PhaseMs[0]);
 }
 
 TEST(QSRunTest, AbortDuringTheSieve) {
@@ -187,12 +190,12 @@ TEST(QSRunTest, AbortDuringTheSieve) {
     Host.CancelAfterSieveProgress = 0;  // the click arrives at the first progress
     TRun Run;
     Run.Go("621936991825441014845043582499", Host);
-    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    EXPECT_EQ(Run.Outcome, TEngineOutcome::Aborted);
     // Seen after the eighth pair: 16 blocks, and the sieve's time not added.
-    EXPECT_EQ(Run.Result.Stats.BlocksSieved, 16u);
+    EXPECT_EQ(Run.Engine.Stats().BlocksSieved, 16u);
     EXPECT_EQ(Host.LastBlocks, 1);
     EXPECT_EQ(Host.Phases, (std::vector<int>{0, 10, 1}));
-    EXPECT_EQ(Run.Duration, Run.Result.Stats.PhaseMs[0]);
+    EXPECT_EQ(Run.Duration, Run.Engine.Stats().PhaseMs[0]);
     EXPECT_TRUE(NumIsZero(Run.P));
 }
 
@@ -201,7 +204,7 @@ TEST(QSRunTest, AbortDuringTheTrials) {
     Host.CancelAtTrial = 1;
     TRun Run;
     Run.Go("1000000016000000063", Host);
-    EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+    EXPECT_EQ(Run.Outcome, TEngineOutcome::Aborted);
     EXPECT_EQ(Host.LastTrial, 1);
     EXPECT_GE(Host.LastTrials, 3);
     EXPECT_TRUE(NumIsZero(Run.P));
@@ -215,9 +218,11 @@ TEST(QSRunTest, AbortSeenWhenEachPhaseEnds) {
     // elimination, and a factor found by the extraction is kept.
     struct TLateHost : TRecordingHost {
         int At = 0;
-        void PhaseStopped(int Phase, int32_t Ms) override {
+        void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
             TRecordingHost::PhaseStopped(Phase, Ms);
-            FCancelClicked = FCancelClicked || Phase == At;
+            if (int(Phase) == At) {
+                RequestAbort();
+            }
         }
     };
     const struct {
@@ -235,14 +240,65 @@ TEST(QSRunTest, AbortSeenWhenEachPhaseEnds) {
         Host.At = c.At;
         TRun Run;
         Run.Go("1000000016000000063", Host);
-        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Aborted);
+        EXPECT_EQ(Run.Outcome, TEngineOutcome::Aborted);
         EXPECT_EQ(Host.Phases, c.Phases);
         EXPECT_EQ(Host.LastTrial != 0, c.At == 3);
         EXPECT_EQ(NumIsZero(Run.P), c.At != 3);
         EXPECT_EQ(NumIsZero(Run.Q), c.At != 3);
-        const TQSRunStats& S = Run.Result.Stats;
+        const TQSRunStats& S = Run.Engine.Stats();
         EXPECT_EQ(Run.Duration, S.PhaseMs[0] + S.PhaseMs[1] + S.PhaseMs[2] + S.PhaseMs[3]);
     }
+}
+
+TEST(QSRunTest, PhasesAreTimedOnTheHostsClock) {
+    // Every reading of the clock moves it on by one second: each phase of
+    // the one round takes exactly that.
+    TRecordingHost Host;
+    Host.SetClock([Now = uint32_t(0)]() mutable { return Now += 1000; });
+    TRun Run;
+    Run.Go("1000000016000000063", Host);
+    ASSERT_EQ(Run.Outcome, TEngineOutcome::Found);
+    const TQSRunStats& S = Run.Engine.Stats();
+    ASSERT_EQ(S.Rounds, 1);
+    for (int Phase = 0; Phase < 4; ++Phase) {
+        EXPECT_EQ(S.PhaseMs[Phase], 1000) << Phase;
+    }
+    EXPECT_EQ(Run.Duration, 4000);
+}
+
+TEST(QSRunTest, MessagesGoThroughAfterEachReportThatAsksForThem) {
+    // The run's reports in order: messages go through right after the
+    // start, each figure of the sieve, each trial and each phase's end, and
+    // nowhere else.
+    struct TOrderHost : TRecordingHost {
+        std::string Calls;
+        void RunStarted() override { Calls += 'R'; }
+        void ProcessMessages() override { Calls += 'm'; }
+        void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override {
+            TRecordingHost::ShowSieveProgress(Blocks, Delta);
+            Calls += 'b';
+        }
+        void ShowTrial(uint16_t Trial, uint16_t Trials) override {
+            TRecordingHost::ShowTrial(Trial, Trials);
+            Calls += 't';
+        }
+        void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
+            TRecordingHost::PhaseStopped(Phase, Ms);
+            Calls += 'p';
+        }
+    } Host;
+    TRun Run;
+    Run.Go("621936991825441014845043582499", Host);
+    ASSERT_EQ(Run.Outcome, TEngineOutcome::Found);
+    ASSERT_EQ(Host.Calls.front(), 'R');
+    size_t Messages = 0;
+    for (size_t i = 0; i < Host.Calls.size(); ++i) {
+        const bool AsksForThem = std::string("Rbtp").find(Host.Calls[i]) != std::string::npos;
+        const bool Next = i + 1 < Host.Calls.size() && Host.Calls[i + 1] == 'm';
+        EXPECT_EQ(AsksForThem, Next) << i << " in " << Host.Calls;
+        Messages += Host.Calls[i] == 'm';
+    }
+    EXPECT_EQ(Messages, Host.Calls.size() / 2);
 }
 
 TEST(QSRunTest, BaseSizeField) {
@@ -250,10 +306,10 @@ TEST(QSRunTest, BaseSizeField) {
     for (const auto& c : Cases) {
         TQSHeadlessHost Host;
         TRun Run;
-        Run.Go("661934535011", Host, c.Field);  // 40 bits
-        EXPECT_EQ(Run.Result.BaseSize, c.Size);
-        EXPECT_EQ(Run.Result.Stats.FBCount, c.Size);
-        EXPECT_EQ(Run.Result.Outcome, TQSOutcome::Completed);
+        Run.Go("661934535011", Host, c.Field);  // a prime of 40 bits
+        EXPECT_EQ(Run.Engine.SettledBaseSize(), c.Size);
+        EXPECT_EQ(Run.Engine.Stats().FBCount, c.Size);
+        EXPECT_EQ(Run.Outcome, TEngineOutcome::Failed);
     }
 }
 
@@ -363,10 +419,10 @@ TEST_P(SemiprimeTest, Factors) {
     TQSHeadlessHost Host;
     TRun Run;
     Run.Go(c.N, Host);
-    ASSERT_EQ(Run.Result.Outcome, TQSOutcome::Completed);
-    EXPECT_EQ(Run.Result.Stats.Multiplier, c.k);
+    ASSERT_EQ(Run.Outcome, TEngineOutcome::Found);
+    EXPECT_EQ(Run.Engine.Stats().Multiplier, c.k);
     ASSERT_FALSE(NumIsZero(Run.P))
-        << "no factor, " << Run.Result.Stats.Dependencies << " dependencies";
+        << "no factor, " << Run.Engine.Stats().Dependencies << " dependencies";
     const std::string p = Dec(Run.P), q = Dec(Run.Q);
     TMpz n(c.N), pq(p.c_str()), Other(q.c_str());
     mpz_mul(pq, pq, Other);

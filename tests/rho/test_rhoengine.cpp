@@ -5,43 +5,56 @@
 #include <functional>
 #include <vector>
 
-#include "rho/rhoengine.h"
+#include "rho/rhoheadless.h"
 #include "tests/rho/gmpnumbers.h"
 #include "tests/test_names.h"
 
 namespace {
 
-// Records what the engine shows; the clock advances by a fixed step.
-class TRecordingHost : public TRhoHost {
+// Records what the engine reports; the clock it is given advances by a
+// fixed step.
+class TRecordingHost : public TRhoHeadlessHost {
 public:
-    explicit TRecordingHost(const TRhoEngine& Engine) : FEngine(Engine) {}
+    explicit TRecordingHost(const TRhoEngine& Engine) : FEngine(Engine) {
+        SetClock([this] {
+            const uint32_t Now = Tick;
+            Tick += TickStep;
+            return Now;
+        });
+    }
 
-    void SetProgressMax(int Value) override { Max = Value; }
-    void SetProgressPosition(int Position) override { Positions.push_back(Position); }
-    void RestartProgress() override {
+    void RunStarted() override { ++Starts; }
+    void PhaseStarted(TEnginePhase Phase) override { Phases.push_back(Phase); }
+    void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
+        Phases.push_back(Phase);
+        Shown = Ms;
+        if (AbortAtStop) {
+            AbortAfter = Checks + 1;
+        }
+    }
+    void ShowBlockBound(int Value) override { Max = Value; }
+    void ShowBlockCount(int Counter) override { Positions.push_back(Counter); }
+    void ShowNewAttempt() override {
         ++Restarts;
         Positions.push_back(0);
     }
     void ProcessMessages() override { ++Messages; }
-    bool AbortRequested() const override {
+    bool AbortRequested() override {
         ++Checks;
         ConstantsSeen.push_back(FEngine.Constant());
         return AbortAfter > 0 && Checks >= AbortAfter;
     }
-    uint32_t TickCount() override {
-        const uint32_t Now = Tick;
-        Tick += TickStep;
-        return Now;
-    }
-    void ShowDuration(int32_t Ms) override { Shown = Ms; }
 
+    int Starts = 0;
+    std::vector<TEnginePhase> Phases;  // each start, then each stop
     int Max = -1;
     std::vector<int> Positions;
     int Restarts = 0;
     int Messages = 0;
-    mutable int Checks = 0;
-    mutable std::vector<uint16_t> ConstantsSeen;
+    int Checks = 0;
+    std::vector<uint16_t> ConstantsSeen;
     int AbortAfter = 0;           // abort at the AbortAfter-th check; 0 never
+    bool AbortAtStop = false;     // abort pressed while the end lets messages through
     uint32_t Tick = 4294967000u;  // wraps during the run
     uint32_t TickStep = 1999;
     int32_t Shown = -1;
@@ -56,11 +69,12 @@ protected:
 
     void SetValue(const std::string& Text) { NumFromStr(Text, N); }
 
-    TRhoOutcome Run(uint16_t BoundIndex = 1) {
+    TEngineOutcome Run(uint16_t BoundIndex = 1) {
         NumSetWord(0, P);
         NumSetWord(0, Q);
         Duration = 0;
-        return Engine.Run(N, BoundIndex, P, Q, Duration, Host);
+        Engine.SetBoundIndex(BoundIndex);
+        return Engine.Run(N, P, Q, Duration, Host);
     }
 
     void ExpectFactorsOf(const std::string& Value) {
@@ -103,7 +117,7 @@ TEST_P(RhoFactorTest, FindsAProperFactor) {
     const TFactorCase& Case = GetParam();
     const std::string Value = Product(Case.A, Case.B);
     SetValue(Value);
-    ASSERT_EQ(Run(), TRhoOutcome::Found);
+    ASSERT_EQ(Run(), TEngineOutcome::Found);
     ExpectFactorsOf(Value);
     // P = N div g, Q = g.
     TNumberHolder Rest;
@@ -117,6 +131,8 @@ TEST_P(RhoFactorTest, FindsAProperFactor) {
     EXPECT_EQ(Host.Shown, 1999);
     EXPECT_EQ(Engine.Constant(), 1 + Engine.Restarts());
     EXPECT_EQ(Host.Restarts, static_cast<int>(Engine.Restarts()));
+    EXPECT_EQ(Host.Starts, 1);
+    EXPECT_EQ(Host.Phases, (std::vector{TEnginePhase::RhoWalk, TEnginePhase::RhoWalk}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RhoFactorTest, ::testing::ValuesIn(FactorCases),
@@ -124,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RhoFactorTest, ::testing::ValuesIn(FactorCases),
 
 TEST_F(RhoEngineTest, TenDigitPrimesFallWithinTheFirstAttempt) {
     SetValue("1000000016000000063");
-    ASSERT_EQ(Run(), TRhoOutcome::Found);
+    ASSERT_EQ(Run(), TEngineOutcome::Found);
     EXPECT_EQ(Engine.Restarts(), 0u);
     EXPECT_LE(Engine.Counter(), 200);
     const std::string Small = Plain(NumCompare(P, Q) < 0 ? P : Q);
@@ -142,7 +158,7 @@ TEST_F(RhoEngineTest, GcdEqualToNRestartsWithTheNextConstant) {
     for (int Try = 0; Try < 40 && !Restarted; ++Try) {
         Host.Positions.clear();
         Host.Restarts = 0;
-        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        ASSERT_EQ(Run(), TEngineOutcome::Found);
         ExpectFactorsOf("4295229443");
         Restarted = Engine.Restarts() > 0;
     }
@@ -186,14 +202,15 @@ TEST_P(RhoBoundTest, BoundReachedLeavesNoFactorAndSetsDuration) {
     SetValue(
         Product(NextPrime("1000000000000000000000000"), NextPrime("3000000000000000000000000")));
     NumSetWord(7, P);
-    ASSERT_EQ(Run(Index), TRhoOutcome::BoundReached);
+    ASSERT_EQ(Run(Index), TEngineOutcome::Failed);
     EXPECT_TRUE(NumIsZero(P));
     EXPECT_TRUE(NumIsZero(Q));
     EXPECT_EQ(Duration, 1999);
     EXPECT_EQ(Host.Max, BoundMax[Index]);
     EXPECT_EQ(Engine.Counter(), BoundMax[Index] - 1);
     EXPECT_EQ(Host.Positions.back(), BoundMax[Index] - 1);
-    EXPECT_EQ(Host.Checks, BoundMax[Index] - 2);  // one check after each block
+    // One check after each block, and one once the walks are over.
+    EXPECT_EQ(Host.Checks, BoundMax[Index] - 1);
     // Messages go through every 8 blocks in the first phase and every 4 in
     // the second: at each multiple of 8, and at each multiple of 4 that
     // falls in a second phase.
@@ -206,7 +223,8 @@ TEST_P(RhoBoundTest, BoundReachedLeavesNoFactorAndSetsDuration) {
             Expected += Counter % 4 == 0;
         }
     }
-    EXPECT_EQ(Host.Messages, Expected);
+    // And once more after the walks' time.
+    EXPECT_EQ(Host.Messages, Expected + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RhoBoundTest, ::testing::Values(1, 2, 3, 4),
@@ -229,16 +247,29 @@ TEST_P(RhoAbortTest, AbortLeavesNoFactorAndNoDuration) {
     NumSetWord(7, P);
     NumSetWord(7, Q);
     Duration = 12345;
-    EXPECT_EQ(Engine.Run(N, 1, P, Q, Duration, Host), TRhoOutcome::Aborted);
+    EXPECT_EQ(Engine.Run(N, P, Q, Duration, Host), TEngineOutcome::Aborted);
     EXPECT_TRUE(NumIsZero(P));
     EXPECT_TRUE(NumIsZero(Q));
     EXPECT_EQ(Duration, 12345);
     EXPECT_EQ(Host.Shown, -1);
     EXPECT_EQ(Host.Checks, GetParam());
+    // The walks began and were abandoned: no stop.
+    EXPECT_EQ(Host.Phases, std::vector{TEnginePhase::RhoWalk});
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterBlocks, RhoAbortTest, ::testing::Values(1, 2, 100),
                          NameBy([](int Checks) { return "After" + std::to_string(Checks); }));
+
+// Abort pressed while the end of the walks lets messages through: the run
+// ends without its end state, and the factor found and the time are kept.
+TEST_F(RhoEngineTest, AbortSeenOnceTheWalksAreOverKeepsTheFactor) {
+    SetValue("1000000016000000063");
+    Host.AbortAtStop = true;
+    ASSERT_EQ(Run(), TEngineOutcome::Aborted);
+    ExpectFactorsOf("1000000016000000063");
+    EXPECT_EQ(Duration, 1999);
+    EXPECT_EQ(Host.Shown, 1999);
+}
 
 // From one random state, the fixed-size arithmetic and the record
 // operations give the same attempts, gcds and factor.
@@ -251,14 +282,14 @@ TEST_P(RhoSameSequenceTest, FixedAndRecordArithmeticAgree) {
     for (int Round = 0; Round < 3; ++Round) {
         const TRandState State = RandGetState();
         Engine.SetPlainArithmetic(false);
-        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        ASSERT_EQ(Run(), TEngineOutcome::Found);
         const std::string FixedP = Plain(P);
         const uint16_t FixedCounter = Engine.Counter();
         const uint32_t FixedRestarts = Engine.Restarts();
 
         RandSetState(State);
         Engine.SetPlainArithmetic(true);
-        ASSERT_EQ(Run(), TRhoOutcome::Found);
+        ASSERT_EQ(Run(), TEngineOutcome::Found);
         EXPECT_EQ(Plain(P), FixedP);
         EXPECT_EQ(Engine.Counter(), FixedCounter);
         EXPECT_EQ(Engine.Restarts(), FixedRestarts);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "arith/amv_fixed.h"
-#include "rho/rhoengine.h"
+#include "rho/rhoheadless.h"
 #include "tests/rho/gmpnumbers.h"
 
 namespace {
@@ -28,27 +28,23 @@ std::ostream& operator<<(std::ostream& Out, const TEvent& E) {
 
 struct TTrace {
     std::vector<TEvent> Events;
-    TRhoOutcome Outcome = TRhoOutcome::Aborted;
+    TEngineOutcome Outcome = TEngineOutcome::Aborted;
     std::string P;
     std::string Q;
 };
 
-class TTraceHost : public TRhoHost {
+class TTraceHost : public TRhoHeadlessHost {
 public:
     TTraceHost(const TRhoEngine& Engine, std::vector<TEvent>& Events)
         : FEngine(Engine), FEvents(Events) {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int Position) override {
-        FEvents.push_back({'p', Position, FEngine.Constant()});
+    void ShowBlockCount(int Counter) override {
+        FEvents.push_back({'p', Counter, FEngine.Constant()});
     }
-    void RestartProgress() override { FEvents.push_back({'r', 0, FEngine.Constant()}); }
-    void ProcessMessages() override {}
-    bool AbortRequested() const override {
+    void ShowNewAttempt() override { FEvents.push_back({'r', 0, FEngine.Constant()}); }
+    bool AbortRequested() override {
         FEvents.push_back({'c', FEngine.Counter(), FEngine.Constant()});
         return false;
     }
-    uint32_t TickCount() override { return 0; }
-    void ShowDuration(int32_t) override {}
 
 private:
     const TRhoEngine& FEngine;
@@ -115,7 +111,9 @@ TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
                 } else {
                     mpz_divexact(P, N, G);
                     Events.push_back({'p', Counter, C});
-                    Trace.Outcome = TRhoOutcome::Found;
+                    // The abort request, once more when the walks are over.
+                    Events.push_back({'c', Counter, C});
+                    Trace.Outcome = TEngineOutcome::Found;
                     Trace.P = GmpText(P);
                     Trace.Q = GmpText(G);
                     return Trace;
@@ -124,7 +122,8 @@ TTrace Reference(const std::string& Value, uint16_t BoundIndex) {
         }
         if (!Restart) {
             Events.push_back({'p', Counter, C});
-            Trace.Outcome = TRhoOutcome::BoundReached;
+            Events.push_back({'c', Counter, C});
+            Trace.Outcome = TEngineOutcome::Failed;
             Trace.P = "0";
             Trace.Q = "0";
             return Trace;
@@ -142,7 +141,8 @@ TTrace RunEngine(const std::string& Value, uint16_t BoundIndex, bool PlainArithm
     TNumberHolder Q;
     NumFromStr(Value, N);
     int32_t Duration = 0;
-    Trace.Outcome = Engine.Run(N, BoundIndex, P, Q, Duration, Host);
+    Engine.SetBoundIndex(BoundIndex);
+    Trace.Outcome = Engine.Run(N, P, Q, Duration, Host);
     Trace.P = Plain(P);
     Trace.Q = Plain(Q);
     return Trace;

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "arith/amv.h"
-#include "base/kvtclock.h"
 #include "run/batchengines.h"
 
 namespace {
+
+// A clock that moves on by Step milliseconds at each reading, so that
+// every phase takes Step.
+std::function<uint32_t()> SteppingClock(uint32_t Step) {
+    return [Step, Now = uint32_t(0)]() mutable { return Now += Step; };
+}
 
 TEST(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
     AmvInit();
@@ -14,19 +19,35 @@ TEST(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
     TNumberHolder P;
     TNumberHolder Q;
     NumFromStr("1000000016000000063", N);
-    // A value that no measured duration can have, so that a duration left
-    // unset shows.
-    int32_t Duration = -12345;
+    int32_t Duration = 0;
     TRhoBatchEngine Engine;
-    const uint32_t Start = TickCount();
+    Engine.Host().SetClock(SteppingClock(1999));
     Engine.Factorize(N, P, Q, Duration);
-    const uint32_t Elapsed = TickCount() - Start;
-    EXPECT_EQ(Engine.LastOutcome(), TRhoOutcome::Found);
+    EXPECT_EQ(Engine.LastOutcome(), TEngineOutcome::Found);
     NumMul(P, Q);
     EXPECT_EQ(NumCompare(P, N), 0);
-    // The engine's own time lies within the time of the whole call.
-    EXPECT_GE(Duration, 0);
-    EXPECT_LE(uint32_t(Duration), Elapsed);
+    // The walks, on the host's clock.
+    EXPECT_EQ(Duration, 1999);
+}
+
+TEST(QSBatchEngineTest, FactorizeRunsWithItsSettingsAndAddsEachPhase) {
+    AmvInit();
+    TNumberHolder N;
+    TNumberHolder P;
+    TNumberHolder Q;
+    NumFromStr("1000000016000000063", N);
+    int32_t Duration = 0;
+    TQSBatchEngine Engine(50, 2);
+    Engine.Host().SetClock(SteppingClock(1000));
+    Engine.Factorize(N, P, Q, Duration);
+    EXPECT_EQ(Engine.LastOutcome(), TEngineOutcome::Found);
+    NumMul(P, Q);
+    EXPECT_EQ(NumCompare(P, N), 0);
+    // The size field of 50 is settled to the least size, 70.
+    EXPECT_EQ(Engine.Engine().SettledBaseSize(), 70);
+    // Four phases of one round, each one step of the host's clock.
+    EXPECT_EQ(Engine.Engine().Stats().Rounds, 1);
+    EXPECT_EQ(Duration, 4000);
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TQSForm::TQSForm(QWidget* Parent) : TEngineForm(Parent, QSHelpContext) {
 }
 
 void TQSForm::FormCreate() {
-    // The engine's state lives only inside a run (QSRun allocates and frees
-    // it), so there is nothing of it to clear here.
+    // The engine's state lives only inside a run (its Run allocates and
+    // frees it), so there is nothing of it to clear here.
     ResetDisplay();
     PFBSCheckBoxClick();
 }
@@ -224,13 +224,13 @@ void TQSForm::EnableBaseSizeBox(bool Value) {
     PFBSEdit->setEnabled(Value);
 }
 
-QLabel* TQSForm::PhaseTimeLabel(int Phase) const {
+QLabel* TQSForm::PhaseTimeLabel(TEnginePhase Phase) const {
     switch (Phase) {
-        case 0:
+        case TEnginePhase::FactorBase:
             return BaseTimeLabel;
-        case 1:
+        case TEnginePhase::Sieve:
             return SieveTimeLabel;
-        case 2:
+        case TEnginePhase::Elimination:
             return GaussTimeLabel;
         default:
             return FactorTimeLabel;

@@ -34,9 +34,8 @@ public:
     // The size asked for: 0 (automatic) or the edit's value, until the run
     // settles it.
     uint16_t BaseSize() const { return FBaseSize; }
-    // The phase under way: 0 factor base, 1 sieve, 2 elimination, 3 factor
-    // extraction.
-    uint16_t Phase() const { return FPhase; }
+    // The phase under way.
+    TEnginePhase Phase() const { return FPhase; }
 
     // Replaces the clock that paces the sieve's figures (tests).
     void SetDisplayClock(std::function<uint32_t()> Clock) { FPacer.SetClock(std::move(Clock)); }
@@ -78,17 +77,15 @@ public:
     void PFBSEditDblClick();
     void PFBSCheckBoxClick();
 
-    // TQSHost: what the engine reports while it runs.
-    void RunStarted() override;
+    // What the engine reports while it runs.
+    void PhaseStarted(TEnginePhase Phase) override;
+    void PhaseStopped(TEnginePhase Phase, int32_t Ms) override;
     void ShowBaseProgress(uint32_t Value) override;
     void ShowSieveProgress(uint16_t Blocks, int32_t Delta) override;
     void SetProgressMax(int Max) override;
     void StepProgress() override;
     void FillProgress() override;
     void ShowTrial(uint16_t Trial, uint16_t Trials) override;
-    bool CancelClicked() override { return TEngineForm::CancelClicked(); }
-    void PhaseStarted(int Phase) override;
-    void PhaseStopped(int Phase, int32_t Ms) override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -98,19 +95,20 @@ private:
     void ResetDisplay();
     void EnableBaseSizeBox(bool Value);
     void StopTimer(int32_t Ms);
-    QLabel* PhaseTimeLabel(int Phase) const;
+    QLabel* PhaseTimeLabel(TEnginePhase Phase) const;
     void ShowSieveFigures();
 
     // The window's part of a run.
     bool Accepts(const TNumber* Value) override;
     void PrepareRun() override;
-    bool Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
+    TEngineOutcome Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
     void ShowFailure() override;
     void RunAcknowledged() override;
     void EnableSettings(bool Value) override { EnableBaseSizeBox(Value); }
     void OKBtnClick() override;
 
-    uint16_t FPhase = 0;
+    TQSEngine FEngine;
+    TEnginePhase FPhase = TEnginePhase::FactorBase;
     uint16_t FBaseSize = 0;
 
     // The sieve's last figures, whether the screen still lacks them, and

@@ -23,14 +23,15 @@ void TQSForm::PrepareRun() {
     PFBSCheckBoxClick();
 }
 
-bool TQSForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
+TEngineOutcome TQSForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     // The engine calls RunStarted before its first phase, then the phases
     // report through the host methods below. KVT_THREADS may set how many
     // threads sieve; all of the machine's by default.
-    const TQSRunResult Result =
-        QSRun(*this, Value, FBaseSize, P, Q, Duration, QSEnvironmentThreads());
-    FBaseSize = Result.BaseSize;
-    return Result.Outcome == TQSOutcome::Completed;
+    FEngine.SetBaseSize(FBaseSize);
+    FEngine.SetThreads(QSEnvironmentThreads());
+    const TEngineOutcome Outcome = FEngine.Run(Value, P, Q, Duration, *this);
+    FBaseSize = FEngine.SettledBaseSize();
+    return Outcome;
 }
 
 void TQSForm::ShowFailure() {
@@ -46,28 +47,23 @@ void TQSForm::RunAcknowledged() {
 // ---------------------------------------------------------------------------
 // What the engine reports
 
-void TQSForm::RunStarted() {
-    ShowRunButtons();
-    LetMessagesThrough();
-}
-
 void TQSForm::ShowBaseProgress(uint32_t Value) {
     BaseEdit->setText(QString::number(Value));
     BaseEdit->repaint();
 }
 
 void TQSForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
-    // Messages go through at every call, as the abort request needs; the
-    // figures change on the screen only now and then, since painting them
-    // at every eighth pair would cost more than the sieve under a real
-    // display. The end of the round shows them exactly (PhaseStopped).
+    // The engine lets messages through after every call, as the abort
+    // request needs; the figures change on the screen only now and then,
+    // since painting them at every eighth pair would cost more than the
+    // sieve under a real display. The end of the round shows them exactly
+    // (PhaseStopped).
     FBlocks = Blocks;
     FDelta = Delta;
     FFiguresPending = true;
     if (FPacer.Due()) {
         ShowSieveFigures();
     }
-    LetMessagesThrough();
 }
 
 void TQSForm::ShowSieveFigures() {
@@ -94,12 +90,11 @@ void TQSForm::FillProgress() {
 
 void TQSForm::ShowTrial(uint16_t Trial, uint16_t Trials) {
     FactorEdit->setText(QStringLiteral("%1 / %2").arg(Trial).arg(Trials));
-    LetMessagesThrough();
 }
 
-void TQSForm::PhaseStarted(int Phase) {
-    FPhase = static_cast<uint16_t>(Phase);
-    if (Phase == 1 && FSieveRounds++ > 0) {
+void TQSForm::PhaseStarted(TEnginePhase Phase) {
+    FPhase = Phase;
+    if (Phase == TEnginePhase::Sieve && FSieveRounds++ > 0) {
         // A later round: the sieve goes on where it stopped ("Bloc" and the
         // times keep their figures), the elimination and the trials will
         // run again.
@@ -108,9 +103,9 @@ void TQSForm::PhaseStarted(int Phase) {
     }
 }
 
-void TQSForm::PhaseStopped(int Phase, int32_t Ms) {
-    FPhase = static_cast<uint16_t>(Phase);
-    if (Phase == 1) {
+void TQSForm::PhaseStopped(TEnginePhase Phase, int32_t Ms) {
+    FPhase = Phase;
+    if (Phase == TEnginePhase::Sieve) {
         ShowSieveFigures();
     }
     StopTimer(Ms);
@@ -123,5 +118,4 @@ void TQSForm::StopTimer(int32_t Ms) {
     const auto Seconds = static_cast<long long>(std::nearbyint(Ms * 0.001));
     Label->setText(QString::number(Seconds) + QStringLiteral(" s"));
     Label->update();
-    LetMessagesThrough();
 }

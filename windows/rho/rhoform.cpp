@@ -1,13 +1,10 @@
 #include "windows/rho/rhoform.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include "base/kvtclock.h"
 
 namespace {
 
@@ -95,10 +92,9 @@ void TRhoForm::PrepareRun() {
     ResetDisplay();
 }
 
-bool TRhoForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
-    ShowRunButtons();
-    const TRhoOutcome Outcome = FEngine.Run(Value, FBoundIndex, P, Q, Duration, *this);
-    return Outcome != TRhoOutcome::Aborted && !CancelClicked();
+TEngineOutcome TRhoForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
+    FEngine.SetBoundIndex(FBoundIndex);
+    return FEngine.Run(Value, P, Q, Duration, *this);
 }
 
 void TRhoForm::ShowFailure() {
@@ -107,16 +103,16 @@ void TRhoForm::ShowFailure() {
     ResultLabel->raise();
 }
 
-void TRhoForm::SetProgressMax(int Max) {
-    ProgressBar->setMaximum(Max);
+void TRhoForm::ShowBlockBound(int Bound) {
+    ProgressBar->setMaximum(Bound);
 }
 
-// The engine reports its position every 8 or 4 blocks, some ten thousand
+// The engine reports its count every 8 or 4 blocks, some ten thousand
 // times a second; redrawing the bar each time would cost the run a fifth
 // of its speed. The messages still go through at each report; only the bar
 // waits until it is due.
-void TRhoForm::SetProgressPosition(int Position) {
-    FPosition = Position;
+void TRhoForm::ShowBlockCount(int Counter) {
+    FPosition = Counter;
     if (FPacer.Due()) {
         ShowPosition();
     }
@@ -126,26 +122,18 @@ void TRhoForm::ShowPosition() {
     ProgressBar->setValue(FPosition);
 }
 
-void TRhoForm::RestartProgress() {
+void TRhoForm::ShowNewAttempt() {
     FPosition = 0;
     ShowPosition();
     ProgressBar->repaint();
 }
 
-void TRhoForm::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
-uint32_t TRhoForm::TickCount() {
-    return FTickSource ? FTickSource() : ::TickCount();
-}
-
-void TRhoForm::ShowDuration(int32_t Ms) {
-    // The computation is over: the bar shows where it ended.
+void TRhoForm::PhaseStopped(TEnginePhase, int32_t Ms) {
+    // The walks are over: the bar shows where they ended, the duration its
+    // whole seconds.
     ShowPosition();
     FTicks = Ms;
     FactorTimeLabel->setText(QString::number(FTicks / 1000) + " s");
     FactorTimeLabel->adjustSize();
     FactorTimeLabel->repaint();
-    QCoreApplication::processEvents();
 }

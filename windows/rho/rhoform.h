@@ -1,7 +1,7 @@
 // The Pollard rho window: the bound, the progress, the failure notice and
 // the duration of one run, with OK, Cancel (Abort during the run) and Help.
 // Its Factorize (the engine windows' common run) shows it without making it
-// modal and drives the engine.
+// modal and drives the engine, whose host it is.
 #pragma once
 
 #include <functional>
@@ -27,8 +27,6 @@ public:
     uint16_t BoundIndex() const { return FBoundIndex; }
     uint16_t Constant() const { return FEngine.Constant(); }
     TRhoEngine& Engine() { return FEngine; }
-    // Replaces the millisecond tick counter (tests).
-    void SetTickSource(std::function<uint32_t()> Source) { FTickSource = std::move(Source); }
     // Replaces the clock that paces the progress bar (tests).
     void SetDisplayClock(std::function<uint32_t()> Clock) { FPacer.SetClock(std::move(Clock)); }
 
@@ -56,21 +54,18 @@ private:
 
     // The window's part of a run.
     void PrepareRun() override;
-    bool Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
+    TEngineOutcome Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) override;
     void ShowFailure() override;
     void EnableSettings(bool Value) override { EnableBoundBox(Value); }
 
-    // The engine's host.
-    void SetProgressMax(int Max) override;
-    void SetProgressPosition(int Position) override;
-    void RestartProgress() override;
-    void ProcessMessages() override;
-    bool AbortRequested() const override { return CancelClicked(); }
-    uint32_t TickCount() override;
-    void ShowDuration(int32_t Ms) override;
+    // What the engine reports.
+    void PhaseStarted(TEnginePhase) override {}
+    void PhaseStopped(TEnginePhase Phase, int32_t Ms) override;
+    void ShowBlockBound(int Bound) override;
+    void ShowBlockCount(int Counter) override;
+    void ShowNewAttempt() override;
 
     TRhoEngine FEngine;
-    std::function<uint32_t()> FTickSource;
     // The engine's last position, and the pace of the bar.
     int FPosition = 0;
     TDisplayPacer FPacer;

@@ -59,8 +59,8 @@ private:
 class TRecordingForm : public TQSForm {
 public:
     using TQSForm::TQSForm;
-    void PhaseStopped(int Phase, int32_t Ms) override {
-        Stopped.emplace_back(Phase, Ms);
+    void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
+        Stopped.emplace_back(int(Phase), Ms);
         Notify();
         TQSForm::PhaseStopped(Phase, Ms);
     }
@@ -70,9 +70,9 @@ public:
         Reported.emplace_back(Blocks, Delta);
         Shown.emplace_back(BlockEdit->text(), LineEdit->text());
     }
-    void PhaseStarted(int Phase) override {
+    void PhaseStarted(TEnginePhase Phase) override {
         TQSForm::PhaseStarted(Phase);
-        if (Phase == 1) {
+        if (Phase == TEnginePhase::Sieve) {
             SieveStarts.emplace_back(ProgressBar->value(), FactorEdit->text());
         }
     }
@@ -366,7 +366,7 @@ TEST_F(QSFormTest, AbortDuringTheSieveKeepsOnlyTheFactorBaseTime) {
         bool EscapeIgnored = false;
         bool Posted = false;
         Form.OnMessagePoint = [&, Abort = Abort] {
-            if (Form.Phase() == 1 && Form.Stopped.size() == 1 && !Posted) {
+            if (Form.Phase() == TEnginePhase::Sieve && Form.Stopped.size() == 1 && !Posted) {
                 Posted = true;
                 QTimer::singleShot(0, &Form, [&, Abort] {
                     QTest::keyClick(&Form, Qt::Key_Escape);
@@ -608,7 +608,7 @@ TEST_F(QSFormTest, EscapeDoesNotEndTheEndState) {
 
 TEST_F(QSFormTest, AnErrorInAPhaseClosesTheWindowAndReachesTheCaller) {
     Form.OnMessagePoint = [&] {
-        if (Form.Phase() == 1) {
+        if (Form.Phase() == TEnginePhase::Sieve) {
             throw EAmv(52, akNegative);
         }
     };
@@ -639,15 +639,15 @@ namespace {
 
 TEST_F(QSFormTest, PhaseTimesShowRoundedSecondsInTheirOwnLabel) {
     struct Case {
-        int Phase;
+        TEnginePhase Phase;
         int32_t Ms;
         const char* Shown;
     };
     const Case Cases[] = {
-        {0, 499, "0 s"},
-        {1, 1499, "1 s"},
-        {2, 1999, "2 s"},
-        {3, 120400, "120 s"},
+        {TEnginePhase::FactorBase, 499, "0 s"},
+        {TEnginePhase::Sieve, 1499, "1 s"},
+        {TEnginePhase::Elimination, 1999, "2 s"},
+        {TEnginePhase::Extraction, 120400, "120 s"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Ms);

@@ -36,7 +36,7 @@ protected:
         Form = new TRhoForm(Main.get());
         Form->SetBeep([this] { ++Beeps; });
         Ticks = 0;
-        Form->SetTickSource([this] {
+        Form->SetClock([this] {
             const uint32_t Now = 5000 + Ticks * 1999;
             ++Ticks;
             return Now;
@@ -193,7 +193,7 @@ TEST_F(RhoFormTest, FactorFoundKeepsTheProgressBar) {
 // look at the button: the factor found, the duration, no wait for OK.
 TEST_F(RhoFormTest, AbortAfterTheLastCheckKeepsTheFactorAndTheDuration) {
     bool SawFinished = false;
-    Form->SetTickSource([this] {
+    Form->SetClock([this] {
         const uint32_t Now = 5000 + Ticks * 1999;
         if (++Ticks == 2) {
             // Delivered by the messages let through as the time is shown.

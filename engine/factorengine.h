@@ -1,4 +1,7 @@
-// The entry that both factoring engines offer to the factorisation run.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The entry through which the factorisation run reaches an engine: its
+// window (which shows itself, waits for OK and runs the engine), or the
+// engine on a host that shows nothing.
 #pragma once
 
 #include <cstdint>
