@@ -141,6 +141,11 @@ void NumDivMod(PNumber X, PNumber Y, uint16_t Code);
 void NumMod(PNumber X, const TNumber* Y);  // 27-3: Y is zero; 30-1 as above
 // True when exact; 10-3: Y is zero; 30-1 as above.
 bool NumDiv(PNumber X, const TNumber* Y);
+// X := X * Y mod M and X := X^2 mod M: the product or the square, then
+// NumMod, each step failing under its own code (29-1 or 46-1, then 27-3
+// or 30-1).
+void NumMulMod(PNumber X, const TNumber* Y, const TNumber* M);
+void NumSqrMod(PNumber X, const TNumber* M);
 
 // ---------------------------------------------------------------------------
 // Powers and the strong test

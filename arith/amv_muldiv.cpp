@@ -370,3 +370,13 @@ bool NumDiv(PNumber X, const TNumber* Y) {
     NumDivMod(Work0, X, 10);
     return Work0->Count == 0;
 }
+
+void NumMulMod(PNumber X, const TNumber* Y, const TNumber* M) {
+    NumMul(X, Y);
+    NumMod(X, M);
+}
+
+void NumSqrMod(PNumber X, const TNumber* M) {
+    NumSqr(X);
+    NumMod(X, M);
+}

@@ -156,25 +156,13 @@ void NumSqrt(PNumber X) {
 
 namespace {
 
-// X := X * Y mod P.
-void MulMod(PNumber X, const TNumber* Y, const TNumber* P) {
-    NumMul(X, Y);
-    NumMod(X, P);
-}
-
-// X := X^2 mod P.
-void SqrMod(PNumber X, const TNumber* P) {
-    NumSqr(X);
-    NumMod(X, P);
-}
-
 // The least i below Limit with B^(2^i) = 1 mod P; Limit when there is none,
 // which cannot happen for a prime P.
 int OrderExponent(const TNumber* B, const TNumber* P, int Limit, PNumber Scratch) {
     NumCopy(B, Scratch);
     int i = 0;
     while (i < Limit && !NumIsOne(Scratch)) {
-        SqrMod(Scratch, P);
+        NumSqrMod(Scratch, P);
         ++i;
     }
     return i;
@@ -246,11 +234,11 @@ void SqrtModSteps(PNumber A, const TNumber* P) {
     }
     while (i > 0) {
         for (int j = 0; j < m - i - 1; ++j) {
-            SqrMod(Z, P);
+            NumSqrMod(Z, P);
         }
-        MulMod(A, Z, P);
-        SqrMod(Z, P);
-        MulMod(B, Z, P);
+        NumMulMod(A, Z, P);
+        NumSqrMod(Z, P);
+        NumMulMod(B, Z, P);
         m = i;
         i = OrderExponent(B, P, m, C);
         if (i >= m) {
@@ -279,7 +267,7 @@ void NumSqrtMod(PNumber A, const TNumber* P) {
         // steps may end on a value that is not a root, which must not pass.
         TNumberHolder Check;
         NumCopy(A, Check);
-        SqrMod(Check, P);
+        NumSqrMod(Check, P);
         if (NumCompare(Check, Square) != 0) {
             AmvError(48, akBadArgument);
         }

@@ -108,17 +108,6 @@ bool StrongTestFixed(const TNumber* N, uint16_t Base, bool& Passed) {
     });
 }
 
-// X := X·Y mod M and X := X² mod M.
-inline void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
-    NumMul(X, Y);
-    NumMod(X, M);
-}
-
-inline void SqrMod(PNumber X, const TNumber* M) {
-    NumSqr(X);
-    NumMod(X, M);
-}
-
 void PowModPlain(PNumber X, const TNumber* E, const TNumber* M) {
     NumMod(X, M);
     if (NumCompareWord(X, 2) < 0) {
@@ -133,9 +122,9 @@ void PowModPlain(PNumber X, const TNumber* E, const TNumber* M) {
     }
     NumCopy(X, Work4);
     for (int i = b - 2; i >= 0; --i) {
-        SqrMod(X, M);
+        NumSqrMod(X, M);
         if (NumTestBit(E, static_cast<uint16_t>(i))) {
-            MulMod(X, Work4, M);
+            NumMulMod(X, Work4, M);
         }
     }
 }
@@ -152,13 +141,13 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
     NumSetWord(1, X);
     for (;;) {
         if ((E & 1) != 0) {
-            MulMod(X, Work4, M);
+            NumMulMod(X, Work4, M);
             if (E == 1) {
                 return;
             }
         }
         E >>= 1;
-        SqrMod(Work4, M);
+        NumSqrMod(Work4, M);
     }
 }
 
@@ -174,7 +163,7 @@ bool StrongTestPlain(const TNumber* N, uint16_t Base) {
     NumShr(Work5, s);
     NumSetWord(1, Work6);
     for (int i = NumBitLength(Work5) - 1; i >= 0; --i) {
-        SqrMod(Work6, N);
+        NumSqrMod(Work6, N);
         if (NumTestBit(Work5, static_cast<uint16_t>(i))) {
             NumMulWord(Work6, Base);
             NumMod(Work6, N);
@@ -184,7 +173,7 @@ bool StrongTestPlain(const TNumber* N, uint16_t Base) {
         return true;
     }
     for (uint16_t i = 1; i < s; ++i) {
-        SqrMod(Work6, N);
+        NumSqrMod(Work6, N);
         if (NumCompare(Work6, Work3) == 0) {
             return true;
         }
