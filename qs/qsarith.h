@@ -1,7 +1,6 @@
 // The sieve's own fixed-size arithmetic: 128-bit values of Q at positions
-// and exact division of them by the primes of the factor base. None of it
-// touches the Amv unit's shared work numbers, so the sieve's worker threads
-// may use it side by side.
+// and exact division of them by the primes of the factor base. The sieve's
+// worker threads may use it side by side.
 #pragma once
 
 #include <cstdint>
@@ -74,10 +73,13 @@ struct TQValues {
 
 // Exact division by the odd primes of the base: for prime j, V is divisible
 // by p_j exactly when V * Inv[j] (mod 2^128) <= Lim[j], and the quotient is
-// then that product.
+// then that product. Inv32 and Lim32 are the same in 32 bits, for the tests
+// of which primes divide (FindDividingPrimes).
 struct TBaseDivisors {
     std::vector<u128> Inv;
     std::vector<u128> Lim;
+    std::vector<uint32_t> Inv32;  // p_j^-1 mod 2^32
+    std::vector<uint32_t> Lim32;  // (2^32 - 1) div p_j
     // From Primes[2 .. Count] (entry 1 is the prime 2, which is shifted out).
     void Build(const std::vector<uint16_t>& Primes, unsigned Count);
     bool Divides(u128 V, unsigned j) const { return V * Inv[j] <= Lim[j]; }

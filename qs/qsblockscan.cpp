@@ -62,8 +62,8 @@ bool SplitCandidate(const TQSState& S, TBlockSieve& B, uint32_t e, TCandidate& I
         Item.LastColumn = 1;
         return true;
     }
-    const TDividingTest Test{B.Hits->Hit1.data(), B.Hits->Hit2.data(), S.Inv32.data(),
-                             S.Lim32.data(), S.FBCount};
+    const TDividingTest Test{B.Hits->Hit1.data(), B.Hits->Hit2.data(), S.Divisors.Inv32.data(),
+                             S.Divisors.Lim32.data(), S.FBCount};
     const unsigned Count = FindDividingPrimes(Test, e, B.Dividing.data());
     for (unsigned h = 0; h < Count; ++h) {
         const unsigned j = B.Dividing[h];

@@ -12,12 +12,6 @@ namespace qs::detail {
 
 namespace {
 
-// X := X * Y mod M.
-void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
-    NumMul(X, Y);
-    NumMod(X, M);
-}
-
 // A product modulo M of many factors of at most 32 bits: they are gathered
 // into words, and the words multiplied into X, which is reduced only when
 // it nears the size a number can hold.
@@ -76,7 +70,8 @@ inline bool Marked(const uint32_t* History, int32_t Row) {
 // and what the division leaves of them.
 class TRowFactors {
 public:
-    // Work[0] holds x0, as the sieve left it.
+    // The values of Q, x0 and the tables of exact division as the sieve
+    // and the factor base left them.
     explicit TRowFactors(const TQSState& S)
         : FState(S),
           FFirst(S.RowCount + 1, 0),
@@ -84,11 +79,7 @@ public:
           FDone(S.RowCount + 1, false),
           FLeft(S.RowCount + 1, 1),
           FScratch(S.FBCount + 1u, 0),
-          FInv(S.FBCount + 1u, 0),
-          FLim(S.FBCount + 1u, 0),
           FDividing(S.FBCount + 1u, 0) {
-        InitQValues(S, FQ);
-        FDivisors.Build(S.FBPrimes, S.FBCount);
         SetUpDividingTest();
     }
 
@@ -143,12 +134,10 @@ private:
         FNear2.assign(S.FBCount + 1u, 0);
         for (unsigned t = 2; t <= S.FBCount; ++t) {
             const uint32_t p = S.FBPrimes[t];
-            const uint32_t d = NumModWord(S.Work[0], static_cast<uint16_t>(p));
+            const uint32_t d = NumModWord(S.X0, static_cast<uint16_t>(p));
             const uint32_t r = S.FBRoots[t];
             FNear1[t] = (d + p - r) % p;  // P = r - d (mod p): P + (d - r) = 0
             FNear2[t] = (d + r) % p;      // P = -r - d (mod p)
-            FInv[t] = static_cast<uint32_t>(FDivisors.Inv[t]);
-            FLim[t] = 0xFFFFFFFFu / p;
         }
     }
 
@@ -177,21 +166,22 @@ private:
     // is left.
     u128 DivideOut(TPosition Position) {
         std::vector<uint32_t>& E = FScratch;
-        u128 V = FQ.AbsQ(Position);
+        const TBaseDivisors& Divisors = FState.Divisors;
+        u128 V = FState.QValues.AbsQ(Position);
         const unsigned z = Ctz128(V);
         V >>= z;
         E[1] += z;
         FTouched.push_back(1);
         const TWindow& Window = WindowOf(Position);
-        const TDividingTest Test{Window.Hit1.data(), Window.Hit2.data(), FInv.data(), FLim.data(),
-                                 FState.FBCount};
+        const TDividingTest Test{Window.Hit1.data(), Window.Hit2.data(), Divisors.Inv32.data(),
+                                 Divisors.Lim32.data(), FState.FBCount};
         const uint32_t e = static_cast<uint32_t>(Position & ((TPosition(1) << WindowBits) - 1));
         const unsigned Count = FindDividingPrimes(Test, e, FDividing.data());
         for (unsigned h = 0; h < Count; ++h) {
             const unsigned t = FDividing[h];
             FTouched.push_back(static_cast<uint16_t>(t));
-            while (FDivisors.Divides(V, t)) {
-                V *= FDivisors.Inv[t];
+            while (Divisors.Divides(V, t)) {
+                V *= Divisors.Inv[t];
                 ++E[t];
             }
         }
@@ -199,8 +189,6 @@ private:
     }
 
     const TQSState& FState;
-    TQValues FQ;
-    TBaseDivisors FDivisors;
     std::vector<uint32_t> FFirst;
     std::vector<uint32_t> FCount;
     std::vector<bool> FDone;
@@ -211,16 +199,21 @@ private:
     std::vector<uint16_t> FTouched;        // the primes of the split under way
     std::vector<uint32_t> FNear1, FNear2;  // the hits of the window from 0
     std::vector<TWindow> FWindows;
-    std::vector<uint32_t> FInv, FLim;
     std::vector<uint16_t> FDividing;
 };
 
-// X, the product of the values of x modulo kN, and L, the product of the
-// large primes modulo kN, for the dependency recorded in History; E gets
-// the exponent sums.
-void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* History,
-                        std::vector<uint32_t>& E) {
-    PNumber X0 = S.Work[0], X = S.Work[1], L = S.Work[3], T = S.Work[4];
+// The numbers of one trial, the extraction's own.
+struct TTrialNumbers {
+    TNumber X;  // the product of the values of x modulo kN
+    TNumber L;  // the product of the large primes modulo kN
+    TNumber Y;  // L times the base's primes to half their exponent sums
+    TNumber T;  // one value of x
+};
+
+// X and L for the dependency recorded in History; E gets the exponent sums.
+void DependencyProducts(const TQSState& S, TRowFactors& Factors, const uint32_t* History,
+                        std::vector<uint32_t>& E, TTrialNumbers& N) {
+    PNumber X = &N.X, L = &N.L, T = &N.T;
     NumSetWord(1, X);
     NumSetWord(1, L);
     TWordProduct LargePrimes(L, S.KN);
@@ -231,9 +224,9 @@ void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* Histo
         }
         for (const TPosition Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
             if (Position != 0) {
-                NumCopy(X0, T);
+                NumCopy(S.X0, T);
                 AddPosition(T, Position);
-                MulMod(X, T, S.KN);
+                NumMulMod(X, T, S.KN);
             }
         }
         const u128 Left = Factors.AddTo(j, E);
@@ -247,9 +240,10 @@ void DependencyProducts(TQSState& S, TRowFactors& Factors, const uint32_t* Histo
 }
 
 // Y := L times the base's primes to half their exponent sums, modulo kN.
-void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
-    PNumber Y = S.Work[2];
-    NumCopy(S.Work[3], Y);
+void SquareRoot(const TQSState& S, const std::vector<uint32_t>& E, TTrialNumbers& N,
+                PNumber Scratch) {
+    PNumber Y = &N.Y;
+    NumCopy(&N.L, Y);
     TWordProduct Product(Y, S.KN);
     for (unsigned t = 1; t <= S.FBCount; ++t) {
         uint32_t Half = E[t] / 2;
@@ -261,13 +255,13 @@ void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
             }
         }
         if (Half > 0) {
-            Product.Finish();  // Y below kN for MulMod
+            Product.Finish();  // Y below kN for NumMulMod
         }
         while (Half > 0) {
             const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
             NumSetWord(S.FBPrimes[t], Scratch);
             NumPowModWord(Scratch, Step, S.KN);
-            MulMod(Y, Scratch, S.KN);
+            NumMulMod(Y, Scratch, S.KN);
             Half -= Step;
         }
     }
@@ -275,8 +269,8 @@ void SquareRoot(TQSState& S, const std::vector<uint32_t>& E, PNumber Scratch) {
 }
 
 // P := gcd(X - Y, kN) mod kN; true when it gives a factor of N.
-bool TrialGcd(TQSState& S, PNumber P) {
-    PNumber X = S.Work[1], Y = S.Work[2];
+bool TrialGcd(TQSState& S, TTrialNumbers& N, PNumber P) {
+    PNumber X = &N.X, Y = &N.Y;
     if (NumCompare(X, Y) >= 0) {
         NumSub(X, Y);
     } else {
@@ -317,6 +311,7 @@ void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
     // Exponent sums in 32 bits: a dependency of thousands of values can
     // exceed what 16 bits hold.
     std::vector<uint32_t> E(S.FBCount + 1u, 0);
+    TTrialNumbers Numbers;
 
     bool Found = false;
     for (int32_t i = 1; i <= S.RowCount && !Found; ++i) {
@@ -331,9 +326,9 @@ void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
         if (Host.AbortRequested()) {
             break;
         }
-        DependencyProducts(S, Factors, History, E);
-        SquareRoot(S, E, P);
-        Found = TrialGcd(S, P);
+        DependencyProducts(S, Factors, History, E, Numbers);
+        SquareRoot(S, E, Numbers, P);
+        Found = TrialGcd(S, Numbers, P);
     }
     if (Found) {
         // KN holds N here, also when k = 1.

@@ -1,5 +1,7 @@
 // The multiplied number's factor base: 2 and the odd primes below 65536
-// modulo which kN is a non-zero square, with a square root of kN for each.
+// modulo which kN is a non-zero square, with a square root of kN for each,
+// and the tables of exact division by them that the sieve, the relations
+// and the square-root step share.
 #include <bit>
 
 #include "arith/primes.h"
@@ -108,6 +110,7 @@ void BuildFactorBase(TQSState& S, TQSHost& Host, uint16_t Size) {
     ChoosePrimes(S, Size);
     Host.ShowBaseProgress(1);
     ComputeRoots(S, Host);
+    S.Divisors.Build(S.FBPrimes, S.FBCount);
     Host.ShowBaseProgress(S.FBCount);
 }
 
@@ -115,6 +118,7 @@ void FreeFactorBase(TQSState& S) {
     FreeArray(S.FBPrimes);
     FreeArray(S.FBRoots);
     FreeArray(S.FBCovered);
+    S.Divisors = TBaseDivisors{};
     S.FBCount = 0;
     S.FBSize = 0;
     S.FBCoveredCount = 0;

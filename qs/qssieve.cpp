@@ -46,31 +46,49 @@ uint32_t LargePrimeCapacity(int KNBits) {
     return 65536;
 }
 
-// s = floor(sqrt(kN)) into Work[1] and x0 = s - M into Work[0].
+// The values of Q from kN, s and M. Every x of a run, past the interval
+// too, lies within 2^34 of s (the most pairs, 8 * 65535, times 32766 is
+// below 2^34), so |Q| is below 2s * 2^34 + 2^68; it must stay far from
+// 2^127 for the signed arithmetic of AbsQ. For kN < 2^170, s has at most
+// 85 bits.
+TQValues QValuesOf(const TQSState& S) {
+    if (NumBitLength(S.Root) + 36 > 126) {
+        AmvError(4, akOverflow);
+    }
+    TNumber C;
+    NumCopy(S.Root, &C);
+    NumSqr(&C);
+    NumSubFrom(&C, S.KN);  // kN - s^2
+    TQValues Q;
+    Q.S = NumToU128(S.Root);
+    Q.C = NumToU128(&C);
+    Q.M = S.HalfWidth;
+    return Q;
+}
+
+// s = floor(sqrt(kN)) and x0 = s - M, M lowered first when s < M.
 void SetUpStart(TQSState& S) {
-    PNumber X0 = S.Work[0];
-    PNumber Root = S.Work[1];
-    NumCopy(S.KN, Root);
-    NumSqrt(Root);
-    FitHalfWidth(S, Root);
-    NumCopy(Root, X0);
-    SubPosition(X0, S.HalfWidth);
-    S.SieveInfo.Parity = NumIsOdd(X0);
+    NumCopy(S.KN, S.Root);
+    NumSqrt(S.Root);
+    FitHalfWidth(S, S.Root);
+    NumCopy(S.Root, S.X0);
+    SubPosition(S.X0, S.HalfWidth);
+    S.SieveInfo.Parity = NumIsOdd(S.X0);
     S.LowerPairs = S.BlockPairs;
 }
 
 // Bit length of kN - y^2 for y = X + Add (Add = 1) or X - 1 (Add = -1).
 uint16_t BitsBelowKN(const TQSState& S, const TNumber* X, int Add) {
-    PNumber T = S.Work[2];
-    NumCopy(X, T);
+    TNumber T;
+    NumCopy(X, &T);
     if (Add > 0) {
-        NumInc(T);
+        NumInc(&T);
     } else {
-        NumSubCard(T, 1);
+        NumSubCard(&T, 1);
     }
-    NumSqr(T);
-    NumSubFrom(T, S.KN);
-    return static_cast<uint16_t>(NumBitLength(T));
+    NumSqr(&T);
+    NumSubFrom(&T, S.KN);
+    return static_cast<uint16_t>(NumBitLength(&T));
 }
 
 // The scale gives the largest |Q| of the lower half (at the first position)
@@ -78,10 +96,10 @@ uint16_t BitsBelowKN(const TQSState& S, const TNumber* X, int Add) {
 // the size of 2s, the smallest |Q| near the centre, and 24576.
 void SetUpScaleAndThreshold(TQSState& S) {
     TSieveSetUp& I = S.SieveInfo;
-    I.E1 = BitsBelowKN(S, S.Work[0], 1);
+    I.E1 = BitsBelowKN(S, S.X0, 1);
     const long double Ln2 = std::log(2.0L);
     I.Scale = 24576.0L / (I.E1 * Ln2);
-    I.MBits = BitsBelowKN(S, S.Work[1], -1);
+    I.MBits = BitsBelowKN(S, S.Root, -1);
     I.O = Nearest(I.Scale * I.MBits * Ln2);
     I.Threshold = Nearest((0.5714L * I.O + 0.4282L * 24576.0L) * S.ThresholdFactor);
 }
@@ -102,7 +120,7 @@ void SetUpStarts(TQSState& S) {
     S.FBStart2.assign(S.FBSize + 1u, 0);
     for (unsigned i = 2; i <= S.FBCount; ++i) {
         const uint32_t p = S.FBPrimes[i];
-        const uint32_t d = NumModCard(S.Work[0], p);
+        const uint32_t d = NumModCard(S.X0, p);
         const uint32_t r = S.FBRoots[i];
         uint32_t v = (r + p - d) % p;
         S.FBStart1[i] = static_cast<uint16_t>(v == 0 ? p : v);
@@ -113,19 +131,14 @@ void SetUpStarts(TQSState& S) {
 
 // The tables of the blocks' fixed-size arithmetic.
 void SetUpCandidateTables(TQSState& S) {
-    InitQValues(S, S.QValues);
-    S.Divisors.Build(S.FBPrimes, S.FBCount);
+    S.QValues = QValuesOf(S);
     S.FastMod.assign(S.FBCount + 1u, 0);
-    S.Inv32.assign(S.FBCount + 1u, 0);
-    S.Lim32.assign(S.FBCount + 1u, 0);
     S.FBPrimes32.assign(S.FBCount + 1u, 0);
     S.StepUp.assign(S.FBCount + 1u, 0);
     S.StepDown.assign(S.FBCount + 1u, 0);
     for (unsigned i = 2; i <= S.FBCount; ++i) {
         const uint32_t p = S.FBPrimes[i];
         S.FastMod[i] = ~uint64_t(0) / p + 1;
-        S.Inv32[i] = static_cast<uint32_t>(S.Divisors.Inv[i]);
-        S.Lim32[i] = 0xFFFFFFFFu / p;
         S.FBPrimes32[i] = p;
         S.StepUp[i] = QSBlockSize % p;
         S.StepDown[i] = p - S.StepUp[i];
@@ -178,12 +191,9 @@ void SieveRelease(TQSState& S) {
     FreeArray(S.FBStart1);
     FreeArray(S.FBStart2);
     FreeArray(S.FastMod);
-    FreeArray(S.Inv32);
-    FreeArray(S.Lim32);
     FreeArray(S.FBPrimes32);
     FreeArray(S.StepUp);
     FreeArray(S.StepDown);
-    S.Divisors = TBaseDivisors{};
     FreeLargePrimes(S.LP);
 }
 
@@ -229,24 +239,22 @@ void WidenInterval(TQSState& S) {
     if (S.Widened) {
         return;
     }
-    PNumber X0 = S.Work[0];
-    PNumber Root = S.Work[1];
-    NumCopy(S.KN, Root);
-    NumSqrt(Root);
+    NumCopy(S.KN, S.Root);
+    NumSqrt(S.Root);
     // The lower blocks go down as far as the run's pairs go up, but no
     // further than x = 1: pair r's lower block begins at s - 32766 (r + 1) + 1.
     const uint32_t Cap = std::min(S.CapPairs, QSCapFactor * 65535);
     uint32_t Lower = Cap;
-    if (ComparePosition(Root, TPosition(QSBlockSize) * Cap) < 0) {
-        Lower = static_cast<uint32_t>(NumToU128(Root) / QSBlockSize);
+    if (ComparePosition(S.Root, TPosition(QSBlockSize) * Cap) < 0) {
+        Lower = static_cast<uint32_t>(NumToU128(S.Root) / QSBlockSize);
     }
     Lower = std::max(Lower, S.LowerPairs);
     const TPosition Shift = TPosition(Lower - S.LowerPairs) * QSBlockSize;
     S.CapPairs = Cap;
     S.LowerPairs = Lower;
     S.HalfWidth += Shift;
-    NumCopy(Root, X0);
-    SubPosition(X0, S.HalfWidth);
+    NumCopy(S.Root, S.X0);
+    SubPosition(S.X0, S.HalfWidth);
 
     for (int32_t i = 1; i <= S.RowCount; ++i) {
         TRelationRow& Row = S.Rows[i];
@@ -261,7 +269,7 @@ void WidenInterval(TQSState& S) {
         }
     }
     SetUpStarts(S);
-    InitQValues(S, S.QValues);
+    S.QValues = QValuesOf(S);
     CheckSumsFit(S, S.CapPairs);
     S.Widened = true;
 }

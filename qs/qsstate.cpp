@@ -1,32 +1,8 @@
-// The run's state: its numbers, its opening steps and its release; and the
+// The run's opening steps, the positions in multiprecision, and the
 // sieve's fixed-size arithmetic.
 #include "qs/qsstate.h"
 
 namespace qs::detail {
-
-TQSState::TQSState() {
-    // On a failed allocation the numbers already made are given back here,
-    // since no destructor runs for a half-built object.
-    try {
-        NumNew(KN);
-        for (PNumber& W : Work) {
-            NumNew(W);
-        }
-    } catch (...) {
-        NumDispose(KN);
-        for (PNumber& W : Work) {
-            NumDispose(W);
-        }
-        throw;
-    }
-}
-
-TQSState::~TQSState() {
-    NumDispose(KN);
-    for (PNumber& W : Work) {
-        NumDispose(W);
-    }
-}
 
 void QSPrepare(TQSState& State, const TNumber* Value) {
     NumCopy(Value, State.KN);
@@ -67,26 +43,6 @@ int ComparePosition(const TNumber* X, TPosition P) {
     return NumCompare(X, &V);
 }
 
-void InitQValues(const TQSState& State, TQValues& Q) {
-    PNumber S = State.Work[WorkNumbers - 1];
-    PNumber T = State.Work[WorkNumbers - 2];
-    NumCopy(State.KN, S);
-    NumSqrt(S);
-    NumCopy(S, T);
-    NumSqr(T);
-    NumSubFrom(T, State.KN);  // kN - s^2
-    // Every x of a run, past the interval too, lies within 2^34 of s (the
-    // most pairs, 8 * 65535, times 32766 is below 2^34), so |Q| is below
-    // 2s * 2^34 + 2^68; it must stay far from 2^127 for the signed
-    // arithmetic of AbsQ. For kN < 2^170, s has at most 85 bits.
-    if (NumBitLength(S) + 36 > 126) {
-        AmvError(4, akOverflow);
-    }
-    Q.S = NumToU128(S);
-    Q.C = NumToU128(T);
-    Q.M = State.HalfWidth;
-}
-
 u128 NumToU128(const TNumber* X) {
     if (X->Count > 4) {
         AmvError(4, akOverflow);
@@ -109,6 +65,8 @@ void U128ToNum(u128 V, PNumber X) {
 void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
     Inv.assign(Count + 1, 0);
     Lim.assign(Count + 1, 0);
+    Inv32.assign(Count + 1, 0);
+    Lim32.assign(Count + 1, 0);
     for (unsigned j = 2; j <= Count; ++j) {
         const u128 p = Primes[j];
         u128 x = p;  // right to 3 bits; each step doubles the correct bits
@@ -117,6 +75,8 @@ void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
         }
         Inv[j] = x;
         Lim[j] = ~u128(0) / p;
+        Inv32[j] = static_cast<uint32_t>(x);
+        Lim32[j] = 0xFFFFFFFFu / Primes[j];
     }
 }
 

@@ -5,7 +5,9 @@
 //
 // During the sieve, the worker threads read the factor base and the sieve's
 // set-up and nothing else; everything they write is their own (qsblockscan.h).
-// All the rest belongs to the calling thread.
+// All the rest belongs to the calling thread. Each number and table below
+// says which phase writes it; the others only read it, and a function that
+// takes the state as const writes nothing of it.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +25,19 @@ void FreeArray(std::vector<T>& Array) {
     std::vector<T>().swap(Array);
 }
 
-constexpr int WorkNumbers = 8;
+// A number of the state, held in place: a const state gives it only as a
+// const number, so that reading the state cannot write through it.
+class TStateNumber {
+public:
+    TStateNumber() { NumClear(&FValue); }
+    operator PNumber() { return &FValue; }
+    operator const TNumber*() const { return &FValue; }
+    PNumber operator->() { return &FValue; }
+    const TNumber* operator->() const { return &FValue; }
+
+private:
+    TNumber FValue;
+};
 
 // Every x of a run lies within 2^34 of floor(sqrt(kN)), past the interval
 // too.
@@ -77,13 +91,14 @@ struct TSieveCursor {
 
 class TQSState {
 public:
-    TQSState();
-    ~TQSState();
+    TQSState() = default;
     TQSState(const TQSState&) = delete;
     TQSState& operator=(const TQSState&) = delete;
 
     // --- Numbers and geometry of the run
-    PNumber KN = nullptr;     // k * N once the multiplier is applied
+    // k * N once the multiplier is applied (QSPrepare); N from a successful
+    // trial of the extraction on.
+    TStateNumber KN;
     uint16_t Bits = 0;        // bit length of N
     uint16_t Multiplier = 0;  // k: 1, 3, 5 or 7
     uint16_t BlockPairs = 0;  // pairs of the interval, the sieve's first round
@@ -92,23 +107,20 @@ public:
     uint32_t LowerPairs = 0;  // pairs with a lower block; the others have none
     long double ThresholdFactor = 0;
 
-    // Work numbers. Work[0] holds x0 = s - M, from which the positions
-    // count, from the sieve's set-up to the end of the run: widening the
-    // interval (at the start of the second round) moves it down, and no
-    // other phase writes it. Work[1] holds
-    // s = floor(sqrt(kN)) from the set-up to the first extraction, and again
-    // from the widening to the next extraction; in the third and later
-    // rounds it holds what that extraction left, which no phase reads. The
-    // extraction uses Work[1] to Work[5] as its own; the factor base, the
-    // sieve's set-up (Work[2]) and the Q values (the last two) borrow others
-    // for the length of a call.
-    PNumber Work[WorkNumbers] = {};
+    // Written by the sieve's set-up and its widening, read by the later
+    // phases: s = floor(sqrt(kN)); x0 = s - M, from which the positions
+    // count; and the values of Q at the positions, from kN, s and M.
+    TStateNumber Root;
+    TStateNumber X0;
+    TQValues QValues;
 
-    // --- Factor base (1-based arrays, entry 0 unused)
+    // --- Factor base (1-based arrays, entry 0 unused), written by
+    // BuildFactorBase
     uint16_t FBCount = 0;
     uint16_t FBSize = 0;  // the size asked for: the arrays hold FBSize + 1 entries
     std::vector<uint16_t> FBPrimes;
     std::vector<uint16_t> FBRoots;
+    TBaseDivisors Divisors;  // exact division by its odd primes
 
     // --- Sieve set-up (read by the workers; fixed during the sieve)
     TSieveSetUp SieveInfo;
@@ -116,13 +128,9 @@ public:
     std::vector<uint16_t> FBStart1;  // 1-based, entries 2 .. FBCount
     std::vector<uint16_t> FBStart2;
     std::vector<uint64_t> FastMod;     // A mod p_i with two products
-    std::vector<uint32_t> Inv32;       // p_i^-1 mod 2^32
-    std::vector<uint32_t> Lim32;       // (2^32 - 1) div p_i
     std::vector<uint32_t> FBPrimes32;  // p_i in 32 bits
     std::vector<uint32_t> StepUp;      // 32766 mod p_i
     std::vector<uint32_t> StepDown;    // p_i - (32766 mod p_i)
-    TQValues QValues;
-    TBaseDivisors Divisors;
 
     // --- Row store
     std::vector<TRelationRow> Rows;  // 1-based: FBCount + 7 records
@@ -151,8 +159,8 @@ public:
     uint16_t HistWords = 0;
     uint16_t DepCount = 0;
 
-    // --- Extraction: it reads x0 in Work[0], works in Work[1] to Work[5] and
-    // keeps the relations' exponents for the length of the phase only.
+    // --- Extraction: its numbers and the relations' exponents are its own,
+    // for the length of the phase.
 
     // --- Figures of the run
     TQSRunStats Stats;
@@ -174,9 +182,5 @@ void FitHalfWidth(TQSState& State, const TNumber* S);
 void AddPosition(PNumber X, TPosition P);
 void SubPosition(PNumber X, TPosition P);
 int ComparePosition(const TNumber* X, TPosition P);
-
-// The state's Q values from KN and HalfWidth; checks that every |Q| of the
-// interval fits.
-void InitQValues(const TQSState& State, TQValues& Q);
 
 }  // namespace qs::detail

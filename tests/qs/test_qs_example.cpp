@@ -94,8 +94,8 @@ TEST_F(ExampleTest, SieveSetUp) {
     BuildFactorBase(S, Host, 250);
     EXPECT_EQ(S.ThresholdFactor, 0.875L);
     SieveSetUp(S);
-    EXPECT_EQ(Dec(S.Work[1]), "2645751332");  // s
-    EXPECT_EQ(Dec(S.Work[0]), "2644735586");  // x0
+    EXPECT_EQ(Dec(S.Root), "2645751332");  // s
+    EXPECT_EQ(Dec(S.X0), "2644735586");    // x0
     EXPECT_FALSE(S.SieveInfo.Parity);
     EXPECT_EQ(S.SieveInfo.LPCapacity, 2048u);
     EXPECT_EQ(S.LP.Size, 2048u);
@@ -176,7 +176,7 @@ TEST_P(SieveSumTest, EveryEntry) {
     BuildFactorBase(S, Host, QSSettleBaseSize(GetParam().Size, Bits));
     SieveSetUp(S);
     const __int128 kn = static_cast<__int128>(NumToU128(S.KN));
-    const __int128 x0 = static_cast<__int128>(NumToU128(S.Work[0]));
+    const __int128 x0 = static_cast<__int128>(NumToU128(S.X0));
     EXPECT_EQ(S.SieveInfo.Parity, static_cast<bool>(x0 & 1));
     TBlockSieve Block(S);
     const uint16_t* SieveArray = Block.Buffer.data();

@@ -131,10 +131,11 @@ TEST_F(GcdTest, MultiplierCases) {
         TMpz n(N), g(c.Gcd);
         mpz_mul_ui(n, n, c.k);
         FromMpz(S.KN, n);
-        FromMpz(S.Work[0], g);
-        ASSERT_EQ(AcceptGcd(S, S.Work[0]), c.Accepted);
+        TNumberHolder P;
+        FromMpz(P, g);
+        ASSERT_EQ(AcceptGcd(S, P), c.Accepted);
         if (c.Accepted) {
-            EXPECT_EQ(Dec(S.Work[0]), c.Factor);
+            EXPECT_EQ(Dec(P), c.Factor);
             EXPECT_EQ(Dec(S.KN), N);  // N, for the cofactor
         } else {
             EXPECT_EQ(Dec(S.KN), n.str());  // kN again
@@ -445,10 +446,10 @@ TEST_F(OpenCaseTest, HalfWidthFitsTheSquareRoot) {
     BuildFactorBase(S, Host, QSAutoBaseSize(Bits));
     SieveSetUp(S);
     const uint64_t s = 2007148426;  // floor(sqrt(N))
-    EXPECT_EQ(Dec(S.Work[1]), std::to_string(s));
+    EXPECT_EQ(Dec(S.Root), std::to_string(s));
     EXPECT_EQ(S.BlockPairs, s / 32766);
     EXPECT_EQ(S.HalfWidth, S.BlockPairs * 32766u);
-    EXPECT_EQ(Dec(S.Work[0]), std::to_string(s - S.HalfWidth));
+    EXPECT_EQ(Dec(S.X0), std::to_string(s - S.HalfWidth));
     EXPECT_LT(s - S.HalfWidth, 32766u);
     SieveRelease(S);
 }
