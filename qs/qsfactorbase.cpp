@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "arith/primes.h"
+#include "qs/qserror.h"
 #include "qs/qsinternal.h"
 
 namespace qs::detail {
@@ -101,7 +102,7 @@ void BuildFactorBase(TQSState& S, TQSHost& Host, uint16_t Size) {
     Host.ShowBaseProgress(0);
     FreeFactorBase(S);
     if (Size < 2) {
-        AmvError(4, akBadArgument);
+        QSError(qeFactorBase, akBadArgument);
     }
     S.FBPrimes.assign(Size + 1u, 0);
     S.FBRoots.assign(Size + 1u, 0);

@@ -6,6 +6,7 @@
 // relation allocates nothing; the elimination works on a copy of it.
 #include <algorithm>
 
+#include "qs/qserror.h"
 #include "qs/qsinternal.h"
 
 namespace qs::detail {
@@ -61,7 +62,7 @@ void PushRow(TQSState& S) {
     // goal within what it reserved; a store that has no record left is a
     // fault of the caller, not something to overrun.
     if (S.RowCount >= S.RowCapacity) {
-        AmvError(4, akOverflow);
+        QSError(qeRowStore, akOverflow);
     }
     ++S.RowCount;
     TRelationRow& Row = S.Rows[S.RowCount];

@@ -16,6 +16,7 @@
 
 #include "base/kvtfinally.h"
 #include "qs/qsblocksource.h"
+#include "qs/qserror.h"
 #include "qs/qsinternal.h"
 
 namespace qs::detail {
@@ -53,7 +54,7 @@ uint32_t LargePrimeCapacity(int KNBits) {
 // 85 bits.
 TQValues QValuesOf(const TQSState& S) {
     if (NumBitLength(S.Root) + 36 > 126) {
-        AmvError(4, akOverflow);
+        QSError(qeQValues, akOverflow);
     }
     TNumber C;
     NumCopy(S.Root, &C);
@@ -155,7 +156,7 @@ void CheckSumsFit(const TQSState& S, uint32_t Pairs) {
     const int MaxBits =
         static_cast<int>(std::max(BitWidth128(Q.AbsQ(1)), BitWidth128(Q.AbsQ(Last))));
     if (S.SieveInfo.Scale * MaxBits * std::log(2.0L) + 20 >= 65535.0L) {
-        AmvError(4, akOverflow);
+        QSError(qeLogSums, akOverflow);
     }
 }
 

@@ -2,6 +2,8 @@
 // sieve's fixed-size arithmetic.
 #include "qs/qsstate.h"
 
+#include "qs/qserror.h"
+
 namespace qs::detail {
 
 void QSPrepare(TQSState& State, const TNumber* Value) {
@@ -45,7 +47,7 @@ int ComparePosition(const TNumber* X, TPosition P) {
 
 u128 NumToU128(const TNumber* X) {
     if (X->Count > 4) {
-        AmvError(4, akOverflow);
+        QSError(qeWideNumber, akOverflow);
     }
     u128 V = 0;
     for (uint32_t i = X->Count; i > 0; --i) {

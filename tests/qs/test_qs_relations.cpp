@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "qs/qserror.h"
 #include "tests/qs/qs_test_util.h"
 #include "tests/test_names.h"
 
@@ -366,7 +367,7 @@ TEST_F(LargePrimeTest, StoreHoldsNoMoreThanItsRecords) {
     for (int i = 0; i < 9; ++i) {
         PushRow(S);
     }
-    EXPECT_THROW(PushRow(S), EAmv);
+    EXPECT_THROW(PushRow(S), EQS);
     PopRow(S);
     EXPECT_EQ(S.RowCount, 8);
     EXPECT_EQ(S.Rows[9].Bits, nullptr);

@@ -1,10 +1,12 @@
-// Whole runs of the engine: the sizes chosen by bit length, the run's
-// outcomes and abort points, the multiplier's removal from the gcd, and a
-// table of semiprimes factored end to end.
+// Whole runs of the engine: the sizes chosen by bit length, the engine's
+// own failures, the run's outcomes and abort points, the multiplier's
+// removal from the gcd, and a table of semiprimes factored end to end.
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "qs/qserror.h"
 #include "tests/qs/qs_test_util.h"
 #include "tests/test_names.h"
 
@@ -141,6 +143,49 @@ TEST_F(GcdTest, MultiplierCases) {
             EXPECT_EQ(Dec(S.KN), n.str());  // kN again
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The engine's own invariants fail with the sieve's codes (qs/qserror.h),
+// each its own, and never with one of the arithmetic's.
+
+class SieveErrorTest : public TEngineFixture {
+protected:
+    // "Code-Kind" and the message of the EQS that Action raises.
+    static std::string Failure(const std::function<void()>& Action) {
+        try {
+            Action();
+        } catch (const EQS& E) {
+            return std::to_string(E.Code) + "-" + std::to_string(E.Kind) + " " + E.what();
+        }
+        return "no failure";
+    }
+};
+
+TEST_F(SieveErrorTest, EachInvariantHasACodeOfItsOwn) {
+    Prepare("1000000016000000063");
+    EXPECT_EQ(Failure([&] { BuildFactorBase(S, Host, 1); }), "1-4 Crible  Erreur 1-4");
+    BuildFactorBase(S, Host, 70);
+    InitMatrix(S, S.FBCount);
+    EXPECT_EQ(Failure([&] {
+                  for (;;) {
+                      PushRow(S);
+                  }
+              }),
+              "2-1 Crible  Erreur 2-1");
+    EXPECT_EQ(S.RowCount, S.RowCapacity);
+    TNumberHolder Wide;
+    NumSetOnes(Wide, 129);
+    EXPECT_EQ(Failure([&] { NumToU128(Wide); }), "5-1 Crible  Erreur 5-1");
+    // A kN far beyond the 166 bits the run accepts: its values of Q do not
+    // fit the sieve's arithmetic.
+    TMpz Huge;
+    mpz_ui_pow_ui(Huge, 2, 250);
+    mpz_add_ui(Huge, Huge, 1);
+    Prepare(Huge.str().c_str());
+    BuildFactorBase(S, Host, 70);
+    EXPECT_EQ(Failure([&] { SieveSetUp(S); }), "3-1 Crible  Erreur 3-1");
+    SieveRelease(S);
 }
 
 // ---------------------------------------------------------------------------
