@@ -26,7 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KVT_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The toolkit's own dialogs (files, printing) speak French with these.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+# The toolkit's own dialogs (files, printing) and the key names of the
+# menus speak French with Qt's translations, which must therefore be there
+# whatever else is installed; "Courier New" of the editor and of the print
+# is its metric twin Liberation Mono.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")
 
 include(CPack)

@@ -40,6 +40,11 @@ depends="$(field Depends)"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libmd0 libc6; do
     grep -qE "(^|, )$library( |,|$)" <<< "$depends" || fail "Depends ne nomme pas $library : $depends"
 done
+# Qt's French translations and the editor's font are needed whatever the
+# installation leaves out: dependencies, not recommendations.
+for needed in qt6-translations-l10n fonts-liberation; do
+    grep -qE "(^|, )$needed( |,|$)" <<< "$depends" || fail "Depends ne nomme pas $needed : $depends"
+done
 dpkg-deb -I "$DEB"
 
 ROOT="$(mktemp -d)"
