@@ -32,4 +32,27 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # is its metric twin Liberation Mono.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")
 
+# The package's Debian documents, in share/doc/kvt50: the copyright in the
+# machine-readable format (the project's licence, GPL-3.0-or-later), and
+# the changelog, whose first entry is the project's version.
+set(KVT_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
+file(STRINGS ${KVT_DEBIAN_DIR}/changelog KVT_CHANGELOG_HEAD LIMIT_COUNT 1)
+string(REGEX MATCH "^([^ ]+) \\(([^)]+)\\)" KVT_CHANGELOG_ENTRY "${KVT_CHANGELOG_HEAD}")
+if(NOT CMAKE_MATCH_1 STREQUAL KVT_PACKAGE_NAME OR NOT CMAKE_MATCH_2 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "packaging/debian/changelog commence par « ${KVT_CHANGELOG_HEAD} » : "
+            "sa première entrée doit être celle de ${KVT_PACKAGE_NAME} (${PROJECT_VERSION})")
+endif()
+set(KVT_DEBIAN_BUILD_DIR ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${KVT_DEBIAN_DIR}/copyright.in ${KVT_DEBIAN_BUILD_DIR}/copyright @ONLY)
+configure_file(${KVT_DEBIAN_DIR}/changelog ${KVT_DEBIAN_BUILD_DIR}/changelog COPYONLY)
+find_program(KVT_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${KVT_DEBIAN_BUILD_DIR}/changelog.gz
+                   COMMAND ${KVT_GZIP} -9 -n -k -f changelog
+                   DEPENDS ${KVT_DEBIAN_BUILD_DIR}/changelog
+                   WORKING_DIRECTORY ${KVT_DEBIAN_BUILD_DIR}
+                   COMMENT "Changelog du paquet")
+add_custom_target(kvt_changelog ALL DEPENDS ${KVT_DEBIAN_BUILD_DIR}/changelog.gz)
+install(FILES ${KVT_DEBIAN_BUILD_DIR}/copyright ${KVT_DEBIAN_BUILD_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${KVT_PACKAGE_NAME})
+
 include(CPack)

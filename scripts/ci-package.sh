@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI's check of the Debian package: builds it (scripts/package.sh), checks
-# its contents (dpkg-deb -c) and its metadata (dpkg-deb -I), unpacks it into
+# its contents (dpkg-deb -c) and its metadata (dpkg-deb -I), has lintian
+# check it against Debian's policy (no error, no warning), unpacks it into
 # a scratch root (dpkg-deb -x) and runs the unpacked programs there. The
 # machine's own system is left untouched.
 set -euo pipefail
@@ -22,11 +23,12 @@ contents="$(dpkg-deb -c "$DEB" | awk '{print $6}')"
 for file in ./usr/bin/KVT ./usr/bin/kvt-batch ./usr/share/kvt50/KVT.html \
     "./usr/share/applications/$APP_ID.desktop" "./usr/share/metainfo/$APP_ID.metainfo.xml" \
     "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
-    "./usr/share/icons/hicolor/48x48/apps/$APP_ID.png" ./usr/share/man/man1/kvt-batch.1.gz; do
+    "./usr/share/icons/hicolor/48x48/apps/$APP_ID.png" ./usr/share/man/man1/kvt-batch.1.gz \
+    ./usr/share/man/man1/KVT.1.gz ./usr/share/doc/kvt50/copyright ./usr/share/doc/kvt50/changelog.gz; do
     grep -qxF "$file" <<< "$contents" || fail "le paquet ne contient pas $file"
 done
 # Only the program's own files: no tests, benchmarks or build files.
-if grep -vE '^\./usr/((bin|share)/|bin/(KVT|kvt-batch)|share/(kvt50|applications|metainfo|icons|man)(/.*)?)?$' \
+if grep -vE '^\./usr/((bin|share)/|bin/(KVT|kvt-batch)|share/(kvt50|applications|metainfo|icons|man|doc)(/.*)?)?$' \
     <<< "$contents"; then
     fail "le paquet contient les fichiers ci-dessus, qui ne sont pas du programme"
 fi
@@ -46,6 +48,10 @@ for needed in qt6-translations-l10n fonts-liberation; do
     grep -qE "(^|, )$needed( |,|$)" <<< "$depends" || fail "Depends ne nomme pas $needed : $depends"
 done
 dpkg-deb -I "$DEB"
+
+# Debian's policy: lintian finds neither an error nor a warning.
+lintian --fail-on error,warning "$DEB" ||
+    fail "lintian trouve des erreurs ou des avertissements dans le paquet"
 
 ROOT="$(mktemp -d)"
 trap 'rm -rf "$ROOT"' EXIT

@@ -39,7 +39,8 @@ DESTDIR="$ROOT" cmake --install "$BUILD_DIR" --prefix /usr > /dev/null
 # The files, each in its place.
 for file in bin/KVT bin/kvt-batch share/kvt50/KVT.html \
     "share/applications/$APP_ID.desktop" "share/metainfo/$APP_ID.metainfo.xml" \
-    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/kvt-batch.1.gz; do
+    "share/icons/hicolor/scalable/apps/$APP_ID.svg" share/man/man1/kvt-batch.1.gz \
+    share/man/man1/KVT.1.gz share/doc/kvt50/copyright share/doc/kvt50/changelog.gz; do
     [[ -f "$USR/$file" ]] || fail "$file n'est pas installé"
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -87,7 +88,11 @@ timeout 3 "$USR/bin/KVT" > /dev/null 2>&1 || status=$?
 [[ $status -eq 124 ]] || fail "KVT installé s'est arrêté au démarrage (code $status)"
 
 # The desktop entry and the metadata, alone and as one installed tree.
-desktop-file-validate "$USR/share/applications/$APP_ID.desktop" || fail "desktop-file-validate"
+# Not even a hint (such as two main categories, which show the program twice
+# in the applications menu).
+validation="$(desktop-file-validate "$USR/share/applications/$APP_ID.desktop" 2>&1)" ||
+    fail "desktop-file-validate : $validation"
+[[ -z "$validation" ]] || fail "desktop-file-validate : $validation"
 appstreamcli validate --no-net --pedantic "$USR/share/metainfo/$APP_ID.metainfo.xml" > /dev/null ||
     fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$USR" > /dev/null || fail "appstreamcli validate-tree"
@@ -96,14 +101,23 @@ for shot in $(grep -oE '[a-z-]+\.png</image>' "$USR/share/metainfo/$APP_ID.metai
     [[ -f "$SOURCE_DIR/docs/screenshots/$shot" ]] || fail "docs/screenshots/$shot n'existe pas"
 done
 
-# The manual page: no warning from the formatter, and every option that
-# kvt-batch --help lists.
-manual="$(zcat "$USR/share/man/man1/kvt-batch.1.gz")"
-warnings="$(LC_ALL=C.UTF-8 groff -man -ww -K utf8 -z <<< "$manual" 2>&1)"
-[[ -z "$warnings" ]] || fail "groff : $warnings"
-for option in $("$USR/bin/kvt-batch" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
-    grep -qF -- "${option//-/\\-}" <<< "$manual" || fail "la page de manuel ne décrit pas $option"
-done
+# The manual pages: no warning from the formatter, every option that the
+# program's --help lists and every variable of its environment, and each
+# page names the other.
+check_manual() {
+    local program="$1" other="$2" manual warnings option
+    manual="$(zcat "$USR/share/man/man1/$program.1.gz")"
+    warnings="$(LC_ALL=C.UTF-8 groff -man -ww -K utf8 -z <<< "$manual" 2>&1)"
+    [[ -z "$warnings" ]] || fail "groff, $program.1 : $warnings"
+    for option in $("$USR/bin/$program" --help | grep -oE -- '--[a-z][a-z-]*|\bKVT_[A-Z_]+' | sort -u); do
+        grep -qF -- "${option//-/\\-}" <<< "$manual" ||
+            fail "la page de manuel $program(1) ne décrit pas $option"
+    done
+    grep -qxF ".BR ${other//-/\\-} (1)" <<< "$manual" ||
+        fail "la page de manuel $program(1) ne renvoie pas à $other(1)"
+}
+check_manual kvt-batch KVT
+check_manual KVT kvt-batch
 
 if ((failures > 0)); then
     exit 1
