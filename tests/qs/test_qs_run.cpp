@@ -1,8 +1,11 @@
 // Whole runs of the engine: the sizes chosen by bit length, the engine's
 // own failures, the run's outcomes and abort points, the multiplier's
 // removal from the gcd, and a table of semiprimes factored end to end.
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +15,55 @@
 
 using namespace qs::detail;
 using namespace qs::test;
+
+// ---------------------------------------------------------------------------
+// Every block that this program takes from the heap, counted, so that a
+// test can tell that a run gave back all it took (numbers, tables, the
+// sieve's arrays, its workers and their slots).
+
+namespace {
+
+std::atomic<long> LiveBlocks{0};
+
+void* Take(std::size_t Size, std::size_t Align) {
+    Size = Size == 0 ? 1 : Size;
+    void* Block = Align <= alignof(std::max_align_t)
+                      ? std::malloc(Size)
+                      : std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
+    if (Block == nullptr) {
+        throw std::bad_alloc();
+    }
+    ++LiveBlocks;
+    return Block;
+}
+
+void GiveBack(void* Block) noexcept {
+    if (Block != nullptr) {
+        --LiveBlocks;
+        std::free(Block);
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t Size) {
+    return Take(Size, 0);
+}
+void* operator new(std::size_t Size, std::align_val_t Align) {
+    return Take(Size, static_cast<std::size_t>(Align));
+}
+void operator delete(void* Block) noexcept {
+    GiveBack(Block);
+}
+void operator delete(void* Block, std::size_t) noexcept {
+    GiveBack(Block);
+}
+void operator delete(void* Block, std::align_val_t) noexcept {
+    GiveBack(Block);
+}
+void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
+    GiveBack(Block);
+}
 
 namespace {
 
@@ -360,12 +412,34 @@ TEST(QSRunTest, BaseSizeField) {
 }
 
 TEST(QSRunTest, ErrorsReleaseTheEngine) {
-    // A host whose progress call fails in the middle of the sieve.
+    // A host whose progress call fails in the middle of the sieve, on the
+    // calling thread alone and with workers: the error reaches the caller,
+    // and every block that the run took has been given back. A first run
+    // lets whatever is made once for the whole program be made.
     struct TFailingHost : TQSHeadlessHost {
-        void ShowSieveProgress(uint16_t, int32_t) override { throw std::runtime_error("host"); }
-    } Host;
-    TRun Run;
-    EXPECT_THROW(Run.Go("621936991825441014845043582499", Host), std::runtime_error);
+        long LiveAtFailure = 0;
+        void ShowSieveProgress(uint16_t, int32_t) override {
+            LiveAtFailure = LiveBlocks;
+            throw std::runtime_error("host");
+        }
+    };
+    const char* N = "621936991825441014845043582499";
+    for (const unsigned Threads : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(Threads) + " threads");
+        TFailingHost Host;
+        {
+            TRun First;
+            First.Engine.SetThreads(Threads);
+            EXPECT_THROW(First.Go(N, Host), std::runtime_error);
+        }
+        TRun Run;
+        Run.Engine.SetThreads(Threads);
+        const long Before = LiveBlocks;
+        EXPECT_THROW(Run.Go(N, Host), std::runtime_error);
+        EXPECT_EQ(LiveBlocks, Before);
+        // The engine's state was there when the host failed.
+        EXPECT_GT(Host.LiveAtFailure, Before);
+    }
 }
 
 // ---------------------------------------------------------------------------
