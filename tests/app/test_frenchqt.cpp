@@ -32,6 +32,7 @@
 #include "app/mainform.h"
 #include "app/printeditor.h"
 #include "app/userdialogs.h"
+#include "tests/app/printdialog_options.h"
 
 namespace {
 
@@ -209,14 +210,7 @@ TEST_F(FrenchQtTest, PrintDialogAndPrinterPropertiesSpeakFrench) {
     QPrinter Printer(QPrinter::HighResolution);
     PreparePrinter(Printer);
     QPrintDialog Dialog(&Printer);
-    ConfigurePrintDialog(Dialog);
-    Dialog.show();
-    // The options below the printer: copies, duplex, colour.
-    for (QPushButton* Button : Dialog.findChildren<QPushButton*>()) {
-        if (Button->text().contains(u">>")) {
-            Button->click();
-        }
-    }
+    ShowPrintDialogWithOptions(Dialog);
     QApplication::processEvents();
     CollectEachTab(Dialog, Shown);
     auto* Properties = Dialog.findChild<QPushButton*>(QStringLiteral("properties"));

@@ -9,7 +9,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "app/printeditor.h"
 #include "app/userdialogs.h"
+#include "tests/app/printdialog_options.h"
 #include "tests/app/scripteddialogs.h"
 #include "tests/test_names.h"
 #include "uikit/fonts.h"
@@ -336,14 +336,7 @@ TEST_F(PrintEditorTest, DialogPassesCopiesAndOrderOn) {
     QPrinter Printer(QPrinter::HighResolution);
     UsePdf(Printer);
     QPrintDialog Dialog(&Printer);
-    ConfigurePrintDialog(Dialog);
-    Dialog.show();
-    // The options below the printer, where the copies are.
-    for (QPushButton* Button : Dialog.findChildren<QPushButton*>()) {
-        if (Button->text().contains(u">>")) {
-            Button->click();
-        }
-    }
+    ShowPrintDialogWithOptions(Dialog);
     auto* Copies = Dialog.findChild<QWidget*>(QStringLiteral("copies"));
     auto* Reverse = Dialog.findChild<QWidget*>(QStringLiteral("reverse"));
     auto* Collate = Dialog.findChild<QWidget*>(QStringLiteral("collate"));
