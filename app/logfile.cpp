@@ -1,15 +1,12 @@
 #include "app/logfile.h"
 
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
-#include "base/kvtfile.h"
+#include "base/kvtfilewriter.h"
 
 namespace {
 
@@ -79,27 +76,5 @@ void AppendToLogFile(const std::string& FileName, const std::vector<std::string>
     }
     const std::string Bytes = ToWindows1252(Text);
 
-    TFileHandle File(::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-    if (File.get() < 0) {
-        RaiseInOutError(FileName, errno);
-    }
-    struct stat Info {};
-    if (::fstat(File.get(), &Info) != 0) {
-        RaiseInOutError(FileName, errno);
-    }
-
-    // A save that cannot be completed is taken back, so that the log never
-    // keeps half an editor; the error that stopped it is the one reported.
-    try {
-        WriteAll(File.get(), Bytes.data(), Bytes.size(), FileName);
-        if (::fsync(File.get()) != 0 && errno != EINVAL && errno != EROFS) {
-            RaiseInOutError(FileName, errno);
-        }
-    } catch (const EInOutError&) {
-        [[maybe_unused]] const int Ignored = ::ftruncate(File.get(), Info.st_size);
-        throw;
-    }
-    if (const int Error = File.Close(); Error != 0) {
-        RaiseInOutError(FileName, Error);
-    }
+    AppendToFile(FileName, Bytes.data(), Bytes.size());
 }

@@ -1,12 +1,9 @@
 // The N file: signature "Amv ", a 32-bit limb count, the limbs and a
-// checksum, all little-endian.
+// checksum, all little-endian. The bytes are made and checked here; the
+// file writer of base/ writes them.
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "arith/amv_internal.h"
 #include "base/kvtfile.h"
+#include "base/kvtfilewriter.h"
 
 namespace {
 
@@ -54,168 +52,6 @@ uint32_t Checksum(const uint8_t* Bytes, size_t Size) {
     return c;
 }
 
-// Creates a new file beside Target for the replacement content.
-int CreateTemporary(const std::filesystem::path& Target, std::string& TempName) {
-    static unsigned Serial = 0;
-    const std::filesystem::path Folder = Target.parent_path();
-    for (int Attempt = 0;; ++Attempt) {
-        // Only the start of the target's name, so that the temporary name
-        // stays within the system's limit whenever the target's name does.
-        std::string Name(1, '.');
-        Name.append(Target.filename().string().substr(0, 64));
-        Name.append(1, '.').append(std::to_string(::getpid()));
-        Name.append(1, '.').append(std::to_string(++Serial)).append(".tmp");
-        TempName = (Folder / Name).string();
-        const int Fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd >= 0 || errno != EEXIST || Attempt >= 100) {
-            return Fd;
-        }
-    }
-}
-
-// The file whose content a save replaces: through a symbolic link, the file
-// that the link names, so that the link itself stays in place.
-std::filesystem::path ReplacedFile(const std::string& Name) {
-    std::error_code Error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(Name, Error))) {
-        std::filesystem::path Resolved = std::filesystem::weakly_canonical(Name, Error);
-        if (!Error) {
-            return Resolved;
-        }
-    }
-    return Name;
-}
-
-// Holds back SIGPIPE while a write may meet a pipe whose reader has gone:
-// the write then fails with EPIPE instead of ending the program.
-class TPipeSignalBlock {
-public:
-    TPipeSignalBlock() {
-        sigemptyset(&FPipe);
-        sigaddset(&FPipe, SIGPIPE);
-        sigset_t Pending;
-        sigpending(&Pending);
-        FWasPending = sigismember(&Pending, SIGPIPE) == 1;
-        FBlocked = pthread_sigmask(SIG_BLOCK, &FPipe, &FPrevious) == 0;
-    }
-    ~TPipeSignalBlock() {
-        if (!FBlocked) {
-            return;
-        }
-        // A SIGPIPE raised by our own write is taken here, unseen.
-        sigset_t Pending;
-        sigpending(&Pending);
-        if (!FWasPending && sigismember(&Pending, SIGPIPE) == 1) {
-            const timespec Now{};
-            sigtimedwait(&FPipe, nullptr, &Now);
-        }
-        pthread_sigmask(SIG_SETMASK, &FPrevious, nullptr);
-    }
-    TPipeSignalBlock(const TPipeSignalBlock&) = delete;
-    TPipeSignalBlock& operator=(const TPipeSignalBlock&) = delete;
-
-private:
-    sigset_t FPipe{};
-    sigset_t FPrevious{};
-    bool FWasPending = false;
-    bool FBlocked = false;
-};
-
-// Puts Content in a new file beside Target and renames it over Target once
-// it is safely on disk, so that a failed write (disk full, a removed medium)
-// never destroys an existing N file. Existing is the file replaced, or
-// nullptr when there is none yet. Returns false, having changed nothing,
-// when the new file cannot stand in for the existing one: the folder takes
-// no new file, or the new file cannot get the old one's owner and group.
-bool SaveAsNewFile(const std::filesystem::path& Target, const struct stat* Existing,
-                   const std::string& Name, const std::vector<uint8_t>& Content) {
-    std::string TempName;
-    TFileHandle File(CreateTemporary(Target, TempName));
-    if (File.get() < 0) {
-        if (Existing != nullptr) {
-            return false;
-        }
-        RaiseInOutError(Name, errno);
-    }
-    if (Existing != nullptr) {
-        struct stat Created {};
-        const bool SameOwner = ::fstat(File.get(), &Created) == 0 &&
-                               Created.st_uid == Existing->st_uid &&
-                               Created.st_gid == Existing->st_gid;
-        if (!SameOwner && ::fchown(File.get(), Existing->st_uid, Existing->st_gid) != 0) {
-            File.Close();
-            ::unlink(TempName.c_str());
-            return false;
-        }
-        // After the owner: a change of owner clears the set-id bits.
-        ::fchmod(File.get(), Existing->st_mode & 07777);
-    }
-    int Error = 0;
-    try {
-        WriteAll(File.get(), Content.data(), Content.size(), Name);
-    } catch (const EInOutError& E) {
-        Error = E.ErrorCode();
-    }
-    if (Error == 0 && ::fsync(File.get()) != 0) {
-        Error = errno;
-    }
-    const int CloseError = File.Close();
-    if (Error == 0) {
-        Error = CloseError;
-    }
-    if (Error == 0 && ::rename(TempName.c_str(), Target.c_str()) != 0) {
-        Error = errno;
-    }
-    if (Error != 0) {
-        ::unlink(TempName.c_str());
-        RaiseInOutError(Name, Error);
-    }
-    // Make the rename itself durable; the file is already complete, so a
-    // failure here is not worth reporting.
-    const int Folder = ::open(Target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Folder >= 0) {
-        ::fsync(Folder);
-        ::close(Folder);
-    }
-    return true;
-}
-
-// Writes Content into the existing Target itself: the file keeps its
-// other names, its owner and its kind (a FIFO, a device). A regular file
-// is cut to the new length after the write rather than emptied before it,
-// so that a write that fails leaves as much of the old content as it can.
-void SaveInPlace(const std::filesystem::path& Target, const std::string& Name,
-                 const std::vector<uint8_t>& Content) {
-    // Without blocking: a FIFO that no one reads, or a full one, is an
-    // error at once rather than a program that hangs.
-    TFileHandle File(::open(Target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (File.get() < 0) {
-        RaiseInOutError(Name, errno);
-    }
-    struct stat Info {};
-    const bool Regular = ::fstat(File.get(), &Info) == 0 && S_ISREG(Info.st_mode);
-    int Error = 0;
-    try {
-        const TPipeSignalBlock PipeSignal;
-        WriteAll(File.get(), Content.data(), Content.size(), Name);
-    } catch (const EInOutError& E) {
-        Error = E.ErrorCode();
-    }
-    if (Error == 0 && Regular && ::ftruncate(File.get(), off_t(Content.size())) != 0) {
-        Error = errno;
-    }
-    if (Error == 0 && Regular && ::fsync(File.get()) != 0) {
-        Error = errno;
-    }
-    const int CloseError = File.Close();
-    if (Error == 0) {
-        Error = CloseError;
-    }
-    if (Error != 0) {
-        RaiseInOutError(Name, Error);
-    }
-}
-
 }  // namespace
 
 void NumSaveToFile(const TNumber* X, const std::string& FileName) {
@@ -229,29 +65,7 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
     }
     PutLe32(Content, Checksum(Content.data() + 8, 4 * size_t(n)));
 
-    // A new file, and an ordinary file that this user may write and that has
-    // no other name, are replaced whole by a new file. Anything else is
-    // written in place: a second name of the file must see the new number,
-    // a FIFO or a device must stay what it is, and a writable file in a
-    // folder that takes no new file can still be saved.
-    const std::filesystem::path Target = ReplacedFile(Name);
-    struct stat Existing {};
-    if (::stat(Target.c_str(), &Existing) != 0) {
-        if (errno != ENOENT) {
-            RaiseInOutError(Name, errno);
-        }
-        SaveAsNewFile(Target, nullptr, Name, Content);
-        return;
-    }
-    if (S_ISDIR(Existing.st_mode)) {
-        RaiseInOutError(Name, EISDIR);
-    }
-    const bool Replaceable = S_ISREG(Existing.st_mode) && Existing.st_nlink == 1 &&
-                             ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
-    if (Replaceable && SaveAsNewFile(Target, &Existing, Name, Content)) {
-        return;
-    }
-    SaveInPlace(Target, Name, Content);
+    ReplaceFileContent(Name, Content.data(), Content.size());
 }
 
 void NumLoadFromFile(PNumber X, const std::string& FileName) {

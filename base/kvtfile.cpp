@@ -39,17 +39,25 @@ size_t ReadUpTo(int Fd, void* Buffer, size_t Size, const std::string& FileName) 
     return Done;
 }
 
-void WriteAll(int Fd, const void* Bytes, size_t Size, const std::string& FileName) {
+int WriteAllCounted(int Fd, const void* Bytes, size_t Size, size_t& Done) {
     const auto* Data = static_cast<const unsigned char*>(Bytes);
-    size_t Done = 0;
+    Done = 0;
     while (Done < Size) {
         const ssize_t Put = ::write(Fd, Data + Done, Size - Done);
         if (Put < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            RaiseInOutError(FileName, errno);
+            return errno;
         }
         Done += size_t(Put);
+    }
+    return 0;
+}
+
+void WriteAll(int Fd, const void* Bytes, size_t Size, const std::string& FileName) {
+    size_t Done = 0;
+    if (const int Error = WriteAllCounted(Fd, Bytes, Size, Done); Error != 0) {
+        RaiseInOutError(FileName, Error);
     }
 }

@@ -29,5 +29,8 @@ private:
 
 // Reads up to Size bytes, fewer only at the end of the file.
 size_t ReadUpTo(int Fd, void* Buffer, size_t Size, const std::string& FileName);
+// Writes all Size bytes. Returns 0, or the errno of the write that stopped
+// it; Done is the number of bytes written either way.
+int WriteAllCounted(int Fd, const void* Bytes, size_t Size, size_t& Done);
 // Writes all Size bytes, or raises the error that stopped it.
 void WriteAll(int Fd, const void* Bytes, size_t Size, const std::string& FileName);
