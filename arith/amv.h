@@ -193,7 +193,8 @@ TRandState RandGetState();
 void RandSetState(const TRandState& State);
 
 // ---------------------------------------------------------------------------
-// N file; EInOutError when the file cannot be written or read
+// N file; EInOutError when the file cannot be written or read. A load
+// reads only a regular file (never a FIFO or a device).
 
 void NumSaveToFile(const TNumber* X, const std::string& FileName);
 void NumLoadFromFile(PNumber X, const std::string& FileName);  // 24-6: not an N file

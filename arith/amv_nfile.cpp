@@ -1,8 +1,6 @@
 // The N file: signature "Amv ", a 32-bit limb count, the limbs and a
-// checksum, all little-endian. The bytes are made and checked here; the
-// file writer of base/ writes them.
-#include <fcntl.h>
-
+// checksum, all little-endian. The bytes are made and checked here; base/
+// writes and reads the file.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -70,19 +68,8 @@ void NumSaveToFile(const TNumber* X, const std::string& FileName) {
 
 void NumLoadFromFile(PNumber X, const std::string& FileName) {
     const std::string Name = FullPath(FileName);
-    // Opened without waiting for a writer: a FIFO that no program writes
-    // then reads as empty, a bad N file, instead of holding the program
-    // until some program opens it. The reads themselves wait as usual.
-    TFileHandle File(::open(Name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (File.get() < 0) {
-        RaiseInOutError(Name, errno);
-    }
-    const int Flags = ::fcntl(File.get(), F_GETFL);
-    if (Flags < 0 || ::fcntl(File.get(), F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-        RaiseInOutError(Name, errno);
-    }
     uint8_t Buffer[MaxFileBytes];
-    const size_t Size = ReadUpTo(File.get(), Buffer, sizeof Buffer, Name);
+    const size_t Size = ReadRegularFile(Name, Buffer, sizeof Buffer);
 
     // Checked in a record of our own: the caller's number stays as it was
     // when the file is not a valid N file.

@@ -1,8 +1,23 @@
 #include "base/kvtfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace {
+
+// A file of a kind that is never read: EISDIR for a folder, EINVAL (with a
+// reason of its own) for anything else that is not a regular file.
+[[noreturn]] void RaiseNotARegularFile(const std::string& FileName, mode_t Mode) {
+    if (S_ISDIR(Mode)) {
+        RaiseInOutError(FileName, EISDIR);
+    }
+    throw EInOutError(FileName, "ce n'est pas un fichier ordinaire", EINVAL);
+}
+
+}  // namespace
 
 void RaiseInOutError(const std::string& FileName, int ErrorCode) {
     throw EInOutError(FileName, EInOutError::ReasonFor(ErrorCode), ErrorCode);
@@ -60,4 +75,28 @@ void WriteAll(int Fd, const void* Bytes, size_t Size, const std::string& FileNam
     if (const int Error = WriteAllCounted(Fd, Bytes, Size, Done); Error != 0) {
         RaiseInOutError(FileName, Error);
     }
+}
+
+size_t ReadRegularFile(const std::string& FileName, void* Buffer, size_t Size) {
+    // Looked at before it is opened: opening a device may act on it.
+    struct stat Info {};
+    if (::stat(FileName.c_str(), &Info) != 0) {
+        RaiseInOutError(FileName, errno);
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        RaiseNotARegularFile(FileName, Info.st_mode);
+    }
+    // Without waiting, and looked at again, in case a FIFO has taken the
+    // file's place in between.
+    TFileHandle File(::open(FileName.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (File.get() < 0) {
+        RaiseInOutError(FileName, errno);
+    }
+    if (::fstat(File.get(), &Info) != 0) {
+        RaiseInOutError(FileName, errno);
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        RaiseNotARegularFile(FileName, Info.st_mode);
+    }
+    return ReadUpTo(File.get(), Buffer, Size, FileName);
 }

@@ -1,6 +1,6 @@
 // Low-level file access shared by the N file and the log file: a descriptor
-// closed on every way out, complete reads and writes, and the French
-// input/output error that names the file.
+// closed on every way out, complete reads and writes, the reading of a
+// regular file, and the French input/output error that names the file.
 #pragma once
 
 #include <cstddef>
@@ -34,3 +34,9 @@ size_t ReadUpTo(int Fd, void* Buffer, size_t Size, const std::string& FileName);
 int WriteAllCounted(int Fd, const void* Bytes, size_t Size, size_t& Done);
 // Writes all Size bytes, or raises the error that stopped it.
 void WriteAll(int Fd, const void* Bytes, size_t Size, const std::string& FileName);
+
+// Reads up to Size bytes from the start of FileName, fewer only when the
+// file is shorter. Only a regular file is read: a folder, a FIFO, a device
+// or a socket raises EInOutError at once, without being opened (a FIFO
+// would hold the program until its writer closes it).
+size_t ReadRegularFile(const std::string& FileName, void* Buffer, size_t Size);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -668,6 +669,17 @@ TEST_F(MainFormTest, ErrorsLeavingACommandGoToTheStandardReport) {
     ASSERT_EQ(Dialogs.Texts("Report").size(), 1);
     EXPECT_TRUE(NumIsOne(Form.NValue()));
     EXPECT_TRUE(Form.isVisible());
+
+    // Nor a FIFO, which is refused at once, whether or not a program would
+    // write it some day.
+    const QString Fifo = Dir.filePath("pipe.Amv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(Fifo).constData(), 0644), 0);
+    Dialogs.Messages.clear();
+    Dialogs.OpenAnswer = Fifo;
+    Action("LoadNItem")->trigger();
+    EXPECT_EQ(Dialogs.Texts("Report"), QStringList{"Erreur d'entrée/sortie sur le fichier " + Fifo +
+                                                   " : ce n'est pas un fichier ordinaire."});
+    EXPECT_TRUE(NumIsOne(Form.NValue()));
 }
 
 TEST_F(MainFormTest, HelpOpensAtTheContextOfEachCommandAndMenu) {

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -72,6 +75,19 @@ protected:
 
     fs::path FFolder;
 };
+
+void ExpectInOutError(const std::function<void()>& Action, const std::string& FileName,
+                      const std::string& Reason) {
+    try {
+        Action();
+        ADD_FAILURE() << "no error for " << FileName;
+    } catch (const EInOutError& E) {
+        const std::string Message = E.what();
+        EXPECT_EQ(E.FileName(), FileName);
+        EXPECT_NE(Message.find(FileName), std::string::npos) << Message;
+        EXPECT_NE(Message.find(Reason), std::string::npos) << Message;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Layout
@@ -262,19 +278,6 @@ TEST_F(NFileTest, BytesAfterTheChecksumAreIgnored) {
 // ---------------------------------------------------------------------------
 // File-system errors
 
-void ExpectInOutError(const std::function<void()>& Action, const std::string& FileName,
-                      const std::string& Reason) {
-    try {
-        Action();
-        ADD_FAILURE() << "no error for " << FileName;
-    } catch (const EInOutError& E) {
-        const std::string Message = E.what();
-        EXPECT_EQ(E.FileName(), FileName);
-        EXPECT_NE(Message.find(FileName), std::string::npos) << Message;
-        EXPECT_NE(Message.find(Reason), std::string::npos) << Message;
-    }
-}
-
 TEST_F(NFileTest, FileSystemErrorsNameTheFileAndTheReason) {
     TNumberHolder X;
     NumSetWord(99, X);
@@ -377,33 +380,57 @@ TEST_F(NFileTest, SavingToAFifoWritesIntoItOrFailsAtOnce) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"pipe.Amv"});
 }
 
-// Loading from a FIFO that no program writes reads nothing, a bad N file,
-// instead of waiting for a writer (the test would hang); one that a
-// program fills is read as a file.
-TEST_F(NFileTest, LoadingFromAFifoNeverWaitsForAWriter) {
+// Loading reads only a regular file: a FIFO, even one that a program holds
+// open without writing, a device and a socket are refused at once with
+// their reason, and the number stays.
+TEST_F(NFileTest, LoadingReadsOnlyRegularFiles) {
     const std::string Fifo = PathOf("pipe.Amv");
     ASSERT_EQ(mkfifo(Fifo.c_str(), 0644), 0);
-    TNumber X = NumberOf({5});
-    try {
-        NumLoadFromFile(&X, Fifo);
-        ADD_FAILURE() << "accepted";
-    } catch (const EAmv& E) {
-        EXPECT_STREQ(E.what(), "Amv  Erreur 24-6");
-    }
-    EXPECT_EQ(LimbsOf(&X), std::vector<uint32_t>{5});
+    const std::string Socket = PathOf("socket.Amv");
+    const int Listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(Listener, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    ASSERT_LT(Socket.size(), sizeof Address.sun_path);
+    std::copy(Socket.begin(), Socket.end(), Address.sun_path);
+    ASSERT_EQ(bind(Listener, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
 
-    // A reader of the test's own keeps the FIFO, and so the bytes written,
-    // after the writer has closed; the load then reads them to the end.
-    const int Keeper = open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(Keeper, 0);
-    const int Writer = open(Fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(Writer, 0);
-    const Bytes Content = Concat({Sig, {2, 0, 0, 0}, TwoLimbs, TwoLimbsSum});
-    ASSERT_EQ(write(Writer, Content.data(), Content.size()), ssize_t(Content.size()));
-    close(Writer);
-    NumLoadFromFile(&X, Fifo);
-    close(Keeper);
-    EXPECT_EQ(LimbsOf(&X), (std::vector<uint32_t>{0xEB1F0AD2, 0xAB54A98C}));
+    struct Case {
+        const char* Name;
+        std::string File;
+        bool SilentWriter;  // a program holds the FIFO open and writes nothing
+    };
+    const Case Cases[] = {
+        {"FIFO without a writer", Fifo, false},
+        {"FIFO with a silent writer", Fifo, true},
+        {"device", "/dev/zero", false},
+        {"socket", Socket, false},
+    };
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        // Read and written at once, so that its open waits for no reader.
+        const int Writer = c.SilentWriter ? open(Fifo.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        TNumber X = NumberOf({5});
+        auto Load = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                NumLoadFromFile(&X, c.File);
+                return "accepted";
+            } catch (const std::exception& E) {
+                return E.what();
+            }
+        });
+        if (Load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits for the writer";
+        }
+        if (Writer >= 0) {
+            close(Writer);  // a load still waiting then reads the end of the file
+        }
+        const std::string Message = Load.get();
+        EXPECT_EQ(Message, "Erreur d'entrée/sortie sur le fichier " + c.File +
+                               " : ce n'est pas un fichier ordinaire.");
+        EXPECT_EQ(LimbsOf(&X), std::vector<uint32_t>{5});
+    }
+    close(Listener);
 }
 
 // A FIFO that is full: the save fails at once with its reason instead of
