@@ -193,7 +193,8 @@ TRandState RandGetState();
 void RandSetState(const TRandState& State);
 
 // ---------------------------------------------------------------------------
-// N file; EInOutError when the file cannot be written or read. A load
+// N file; EInOutError when the file cannot be written or read. A save goes
+// through a symbolic link, live or dangling, to the file it names; a load
 // reads only a regular file (never a FIFO or a device).
 
 void NumSaveToFile(const TNumber* X, const std::string& FileName);

@@ -23,17 +23,30 @@ constexpr int HeldSignals[] = {SIGPIPE, SIGXFSZ};
 
 // --- Replacing a file's content ----------------------------------------------
 
-// The file whose content a save replaces: through a symbolic link, the file
-// that the link names, so that the link itself stays in place.
-fs::path ReplacedFile(const std::string& Name) {
-    std::error_code Error;
-    if (fs::is_symlink(fs::symlink_status(Name, Error))) {
-        fs::path Resolved = fs::weakly_canonical(Name, Error);
-        if (!Error) {
-            return Resolved;
+// As many links as the system itself follows in one path.
+constexpr int MaxLinkHops = 40;
+
+// The file that a save to Name writes: Name itself, or, through a chain of
+// symbolic links, the name that the last link gives, whether that file
+// exists or not.
+fs::path SavedFile(const std::string& Name) {
+    fs::path Path = Name;
+    for (int Hops = 0;; ++Hops) {
+        struct stat Info {};
+        if (::lstat(Path.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) {
+            return Path;
         }
+        if (Hops == MaxLinkHops) {
+            RaiseInOutError(Name, ELOOP);
+        }
+        std::error_code Error;
+        const fs::path Next = fs::read_symlink(Path, Error);
+        if (Error) {
+            RaiseInOutError(Name, Error.value());
+        }
+        // A relative link is taken from the folder that holds the link.
+        Path = Next.is_absolute() ? Next : Path.parent_path() / Next;
     }
-    return Name;
 }
 
 // Creates a new file beside Target for the replacement content.
@@ -210,7 +223,7 @@ TWriteSignalGuard::~TWriteSignalGuard() {
 
 void ReplaceFileContent(const std::string& FileName, const void* Bytes, size_t Size) {
     const TWriteSignalGuard Signals;
-    const fs::path Target = ReplacedFile(FileName);
+    const fs::path Target = SavedFile(FileName);
     struct stat Existing {};
     if (::stat(Target.c_str(), &Existing) != 0) {
         if (errno != ENOENT) {

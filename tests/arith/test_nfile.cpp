@@ -196,6 +196,61 @@ TEST_F(NFileTest, SavingThroughALinkReplacesTheFileItNamesAndKeepsItsRights) {
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.Amv", "real.Amv"}));
 }
 
+// A link whose file does not exist yet is written through like a live one:
+// the file appears where the link points and the link stays a link.
+TEST_F(NFileTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
+    fs::create_directory(FFolder / "sub");
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Links;  // link, what it names
+        std::string Saved;                                       // name given to the save
+        std::string Written;                                     // the file that appears
+    };
+    const Case Cases[] = {
+        {"relative", {{"link.Amv", "real.Amv"}}, "link.Amv", "real.Amv"},
+        {"into a folder", {{"link.Amv", "sub/real.Amv"}}, "link.Amv", "sub/real.Amv"},
+        {"from a folder", {{"sub/link.Amv", "../real.Amv"}}, "sub/link.Amv", "real.Amv"},
+        {"absolute", {{"link.Amv", PathOf("sub/real.Amv")}}, "link.Amv", "sub/real.Amv"},
+        {"chain",
+         {{"first.Amv", "second.Amv"}, {"second.Amv", "sub/real.Amv"}},
+         "first.Amv",
+         "sub/real.Amv"},
+    };
+    const TNumber X = NumberOf({6, 7});
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [Link, Named] : c.Links) {
+            fs::create_symlink(Named, FFolder / Link);
+        }
+        NumSaveToFile(&X, PathOf(c.Saved));
+        for (const auto& [Link, Named] : c.Links) {
+            EXPECT_TRUE(fs::is_symlink(FFolder / Link)) << Link;
+            EXPECT_EQ(fs::read_symlink(FFolder / Link), Named) << Link;
+        }
+        TNumberHolder Y;
+        NumLoadFromFile(Y, PathOf(c.Written));
+        EXPECT_EQ(LimbsOf(Y), (std::vector<uint32_t>{6, 7}));
+        for (const auto& [Link, Named] : c.Links) {
+            fs::remove(FFolder / Link);
+        }
+        fs::remove(FFolder / c.Written);
+        EXPECT_EQ(FolderEntries(), std::vector<std::string>{"sub"});
+        EXPECT_TRUE(fs::is_empty(FFolder / "sub"));
+    }
+
+    // Where the link points nowhere that can hold a file, the save fails and
+    // the link stays.
+    fs::create_symlink("absent/real.Amv", FFolder / "lost.Amv");
+    fs::create_symlink("loop.Amv", FFolder / "loop.Amv");
+    ExpectInOutError([&] { NumSaveToFile(&X, PathOf("lost.Amv")); }, PathOf("lost.Amv"),
+                     "introuvable");
+    ExpectInOutError([&] { NumSaveToFile(&X, PathOf("loop.Amv")); }, PathOf("loop.Amv"),
+                     "trop de liens symboliques");
+    EXPECT_TRUE(fs::is_symlink(FFolder / "lost.Amv"));
+    EXPECT_TRUE(fs::is_symlink(FFolder / "loop.Amv"));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"loop.Amv", "lost.Amv", "sub"}));
+}
+
 // ---------------------------------------------------------------------------
 // Damaged files
 
