@@ -30,8 +30,8 @@ void PrintUsage(int Argc, char** Argv) {
     QCoreApplication Core(Argc, Argv);
     SetProgramIdentity();
     const QFileInfo Program(QCoreApplication::applicationFilePath());
-    const TLogFile Log =
-        LogFileForProgram(Program.absoluteFilePath(), IsWritableFolder(Program.absolutePath()));
+    const TLogFile Log = LogFileForProgram(Program.absoluteFilePath(),
+                                           KeepsFilesBesideItself(Program.absoluteFilePath()));
     const QString Help = HelpFileForProgram(Program.absoluteFilePath());
     const QString Text =
         QString::fromUtf8(

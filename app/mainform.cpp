@@ -54,13 +54,13 @@ TMainForm::TMainForm(QWidget* Parent)
     setWindowTitle(QStringLiteral(" KVT 50 - Factorisation d'entiers"));
 
     // The log file and the help document are found beside the program,
-    // under its own base name. An installed program, whose folder the user
-    // cannot write, keeps its log and N files in the user's own folders and
-    // finds its help among its installed data.
+    // under its own base name. An installed program, or one whose folder
+    // the user cannot write, keeps its log and N files in the user's own
+    // folders; an installed one finds its help among its installed data.
     const QFileInfo Program(QCoreApplication::applicationFilePath());
-    const bool FolderWritable = IsWritableFolder(Program.absolutePath());
-    FLogFile = LogFileForProgram(Program.absoluteFilePath(), FolderWritable);
-    SetNFileStartFolder(NFileStartFolder(FolderWritable));
+    const bool BesideProgram = KeepsFilesBesideItself(Program.absoluteFilePath());
+    FLogFile = LogFileForProgram(Program.absoluteFilePath(), BesideProgram);
+    SetNFileStartFolder(NFileStartFolder(BesideProgram));
     SetHelpFile(HelpFileForProgram(Program.absoluteFilePath()));
 
     // Yellow hints.

@@ -9,10 +9,23 @@ bool IsWritableFolder(const QString& Folder) {
     return Info.isDir() && Info.isWritable();
 }
 
-TLogFile LogFileForProgram(const QString& ProgramPath, bool ProgramFolderWritable) {
+bool IsInstalledProgram(const QString& ProgramPath) {
+    // The same place where the help viewer finds an installed program's
+    // help; a build folder has its help beside the program instead.
+    const QString Help = QFileInfo(ProgramPath).absolutePath() + QLatin1Char('/') +
+                         QStringLiteral(KVT_INSTALLED_HELP_FROM_BINDIR);
+    return QFileInfo(QDir::cleanPath(Help)).isFile();
+}
+
+bool KeepsFilesBesideItself(const QString& ProgramPath) {
+    return !IsInstalledProgram(ProgramPath) &&
+           IsWritableFolder(QFileInfo(ProgramPath).absolutePath());
+}
+
+TLogFile LogFileForProgram(const QString& ProgramPath, bool BesideProgram) {
     const QFileInfo Program(ProgramPath);
     const QString Name = Program.completeBaseName() + QStringLiteral(".LOG");
-    if (ProgramFolderWritable) {
+    if (BesideProgram) {
         return {Program.absolutePath() + QLatin1Char('/') + Name, false};
     }
     const QString Data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -24,8 +37,8 @@ QString LogFileShownName(const TLogFile& Log) {
                             : QFileInfo(Log.FileName).fileName();
 }
 
-QString NFileStartFolder(bool ProgramFolderWritable) {
-    if (ProgramFolderWritable) {
+QString NFileStartFolder(bool BesideProgram) {
+    if (BesideProgram) {
         return {};
     }
     const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -61,27 +61,22 @@ report="$("$USR/bin/kvt-batch" 1000000016000000063)" || fail "kvt-batch 10000000
 grep -qx " P = 1 000 000 007" <<< "$report" || fail "kvt-batch ne trouve pas P : $report"
 grep -qx " Q = 1 000 000 009" <<< "$report" || fail "kvt-batch ne trouve pas Q : $report"
 
-# KVT finds its help document among its installed data, and its log beside
-# itself while its folder is writable.
+# KVT finds its help document among its installed data, and keeps its log in
+# the user's data folder, even where it could write beside itself (its
+# folder writable, or run by the administrator).
 [[ "$("$USR/bin/KVT" --version)" == "KVT (KVT 50) $VERSION" ]] || fail "KVT --version"
 usage="$("$USR/bin/KVT" --help)"
 grep -qxF "  aide           $USR/share/kvt50/KVT.html" <<< "$usage" ||
     fail "KVT ne trouve pas son aide dans share/kvt50 : $usage"
-grep -qxF "  journal        $USR/bin/KVT.LOG (pas encore écrit)" <<< "$usage" ||
-    fail "KVT ne garde pas son journal à côté de lui : $usage"
-# A folder that the user cannot write (permissions bind every user but the
-# administrator, who checks this as nobody): the log goes to the user's
-# data folder.
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    chmod 755 "$ROOT"
-fi
-chmod a-w "$USR/bin"
-usage="$("${as_user[@]}" "$USR/bin/KVT" --help)"
-chmod u+w "$USR/bin"
 grep -qxF "  journal        $XDG_DATA_HOME/kvt50/KVT.LOG (pas encore écrit)" <<< "$usage" ||
-    fail "KVT dans un dossier protégé n'écrit pas son journal dans le dossier de données : $usage"
+    fail "KVT installé n'écrit pas son journal dans le dossier de données : $usage"
+# The same program copied into a folder of its own keeps its log beside
+# itself.
+mkdir "$ROOT/unpacked"
+cp "$USR/bin/KVT" "$ROOT/unpacked/KVT"
+usage="$("$ROOT/unpacked/KVT" --help)"
+grep -qxF "  journal        $ROOT/unpacked/KVT.LOG (pas encore écrit)" <<< "$usage" ||
+    fail "KVT dans un dossier à lui ne garde pas son journal à côté de lui : $usage"
 # The windows start from the installed tree, and stay until they are closed.
 status=0
 timeout 3 "$USR/bin/KVT" > /dev/null 2>&1 || status=$?

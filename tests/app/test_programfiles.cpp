@@ -58,6 +58,41 @@ TEST(ProgramFilesTest, AFolderIsWritableWhenFilesCanBeCreatedInIt) {
     }
 }
 
+// Only a program run from its build folder or from a folder of its own
+// keeps its files beside itself; an installed one never does, even in a
+// folder that its user (the administrator, say) may write.
+TEST(ProgramFilesTest, OnlyAProgramThatIsNotInstalledKeepsItsFilesBesideItself) {
+    QTemporaryDir Root;
+    const auto Touch = [](const QString& Path) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).absolutePath()));
+        QFile File(Path);
+        ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    };
+    const QString Installed = Root.filePath("usr/bin/FACTO");
+    Touch(Installed);
+    Touch(QDir::cleanPath(Root.filePath("usr/bin/") + KVT_INSTALLED_HELP_FROM_BINDIR));
+    const QString Built = Root.filePath("build/bin/FACTO");
+    Touch(Built);
+    Touch(Root.filePath("build/bin/FACTO.html"));
+    const QString Unpacked = Root.filePath("kvt/FACTO");
+    Touch(Unpacked);
+
+    EXPECT_TRUE(IsInstalledProgram(Installed));
+    EXPECT_FALSE(KeepsFilesBesideItself(Installed));
+    EXPECT_TRUE(LogFileForProgram(Installed, KeepsFilesBesideItself(Installed)).InDataFolder);
+    for (const QString& Program : {Built, Unpacked}) {
+        EXPECT_FALSE(IsInstalledProgram(Program)) << Program.toStdString();
+        EXPECT_TRUE(KeepsFilesBesideItself(Program)) << Program.toStdString();
+    }
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(
+            QFile::setPermissions(Root.filePath("kvt"), QFile::ReadOwner | QFile::ExeOwner));
+        EXPECT_FALSE(KeepsFilesBesideItself(Unpacked));
+        QFile::setPermissions(Root.filePath("kvt"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
 TEST(ProgramFilesTest, BesideAWritableProgramTheLogHasTheProgramsName) {
     const TLogFile Log = LogFileForProgram("/opt/kvt/FACTO", true);
     EXPECT_EQ(Log.FileName, "/opt/kvt/FACTO.LOG");
