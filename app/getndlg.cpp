@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "app/decimaldigit.h"
@@ -17,19 +18,77 @@ namespace {
 
 constexpr int ClientWidth = 580;
 constexpr int ClientHeight = 93;
+constexpr qsizetype MaxEntryLength = 255;
+
+int CountDigits(QStringView Text) {
+    return static_cast<int>(std::count_if(Text.begin(), Text.end(), IsDecimalDigit));
+}
+
+// An edit of the field: the text it kept in front and behind, and what it
+// put in between.
+struct TEdit {
+    QStringView Before;
+    QStringView Inserted;
+    QStringView After;
+};
+
+// How an edit turned Old into New, the cursor standing just after what it
+// put in: behind is the text after the cursor (typing and pasting leave it
+// as it was; for other edits, the longest common end), in front the
+// longest common beginning before that.
+TEdit SplitEdit(const QString& Old, const QString& New, int Cursor) {
+    Cursor = std::clamp(Cursor, 0, static_cast<int>(New.size()));
+    qsizetype Tail = New.size() - Cursor;
+    if (!Old.endsWith(QStringView(New).mid(Cursor))) {
+        Tail = 0;
+        while (Tail < Old.size() && Tail < New.size() &&
+               Old.at(Old.size() - 1 - Tail) == New.at(New.size() - 1 - Tail)) {
+            ++Tail;
+        }
+    }
+    qsizetype Head = 0;
+    while (Head < Old.size() - Tail && Head < New.size() - Tail && Old.at(Head) == New.at(Head)) {
+        ++Head;
+    }
+    const QStringView Text(New);
+    return {Text.left(Head), Text.mid(Head, New.size() - Tail - Head), Text.right(Tail)};
+}
+
+// The spaces and digits of Inserted, at most Room digits and Length
+// characters; when a digit does not fit, the text is cut right after the
+// last digit that does.
+QString FitPutIn(QStringView Inserted, int Room, qsizetype Length) {
+    QString Put;
+    qsizetype LastDigitEnd = 0;
+    for (QChar C : Inserted) {
+        if (Put.size() >= Length) {
+            break;
+        }
+        if (IsDecimalDigit(C)) {
+            if (Room <= 0) {
+                Put.truncate(LastDigitEnd);
+                break;
+            }
+            --Room;
+            Put += C;
+            LastDigitEnd = Put.size();
+        } else if (C == QLatin1Char(' ')) {
+            Put += C;
+        }
+    }
+    return Put;
+}
 
 }  // namespace
 
 TNEdit::TNEdit(QWidget* Parent) : QLineEdit(Parent) {}
 
 int TNEdit::DigitCount() const {
-    int Count = 0;
-    for (QChar C : text()) {
-        if (IsDecimalDigit(C)) {
-            ++Count;
-        }
-    }
-    return Count;
+    return CountDigits(text());
+}
+
+int TNEdit::SelectedDigitCount() const {
+    return CountDigits(selectedText());
 }
 
 void TNEdit::keyPressEvent(QKeyEvent* Event) {
@@ -39,8 +98,10 @@ void TNEdit::keyPressEvent(QKeyEvent* Event) {
     if (!Typed.isEmpty() && Typed.at(0).unicode() >= 32 && Typed.at(0).unicode() != 0x7F &&
         !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         const QChar C = Typed.at(0);
-        const bool Refused = (C != QLatin1Char(' ') && !IsDecimalDigit(C)) ||
-                             (IsDecimalDigit(C) && DigitCount() >= MaxFactorDigits);
+        // A typed key replaces the selection: the digits selected are not kept.
+        const bool Refused =
+            (C != QLatin1Char(' ') && !IsDecimalDigit(C)) ||
+            (IsDecimalDigit(C) && DigitCount() - SelectedDigitCount() >= MaxFactorDigits);
         if (Refused) {
             UserDialogs().Beep();
             Event->accept();
@@ -111,7 +172,7 @@ TGetNDlg::TGetNDlg(QWidget* Parent)
 QString TGetNDlg::CleanEntry(const QString& Text) {
     QString Result;
     int Digits = 0;
-    for (QChar C : Text.left(255)) {
+    for (QChar C : Text.left(MaxEntryLength)) {
         if (IsDecimalDigit(C)) {
             Result += C;
             if (++Digits == MaxFactorDigits) {
@@ -121,6 +182,21 @@ QString TGetNDlg::CleanEntry(const QString& Text) {
             Result += C;
         }
     }
+    return Result;
+}
+
+TGetNDlg::TEntry TGetNDlg::CleanEdit(const QString& Old, const QString& New, int Cursor) {
+    const TEdit Edit = SplitEdit(Old, New, Cursor);
+    const QString Put = FitPutIn(
+        Edit.Inserted, MaxFactorDigits - CountDigits(Edit.Before) - CountDigits(Edit.After),
+        MaxEntryLength - Edit.Before.size() - Edit.After.size());
+    const QString Joined = Edit.Before.toString() + Put + Edit.After.toString();
+    TEntry Result{CleanEntry(Joined), 0};
+    // The kept text is clean already: what the rules still take off are
+    // the spaces in front.
+    const qsizetype Dropped = Joined.size() - Result.Text.size();
+    Result.Cursor = static_cast<int>(
+        std::clamp<qsizetype>(Edit.Before.size() + Put.size() - Dropped, 0, Result.Text.size()));
     return Result;
 }
 
@@ -137,9 +213,14 @@ bool TGetNDlg::Execute(const TNumber* Current, PNumber Result) {
 
 void TGetNDlg::NEditChange() {
     const QString Text = FNEdit->text();
-    const QString Clean = CleanEntry(Text);
-    if (Clean != Text) {
-        FNEdit->setText(Clean);
+    if (Text == FCleanText) {
+        return;  // the text put back below
+    }
+    const TEntry Entry = CleanEdit(FCleanText, Text, FNEdit->cursorPosition());
+    FCleanText = Entry.Text;
+    if (Entry.Text != Text) {
+        FNEdit->setText(Entry.Text);
+        FNEdit->setCursorPosition(Entry.Cursor);
     }
 }
 

@@ -11,12 +11,15 @@ class QFrame;
 class QPushButton;
 
 // The entry field: refuses a typed character that is neither a space nor
-// a digit, and a typed 51st digit, with a beep.
+// a digit, and a typed digit that would be the 51st once it has replaced
+// the selection, with a beep.
 class TNEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TNEdit(QWidget* Parent = nullptr);
     int DigitCount() const;
+    // The digits that a key typed now would replace.
+    int SelectedDigitCount() const;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -43,6 +46,16 @@ public:
     // the 50th digit.
     static QString CleanEntry(const QString& Text);
 
+    // The field after an edit (typed, pasted, dropped) that turned Old into
+    // New and left the cursor at Cursor, just after what it put in: the
+    // text kept from Old stays whole, and what was put in is cleaned and
+    // keeps only as many digits as the 50 leave room for.
+    struct TEntry {
+        QString Text;
+        int Cursor;
+    };
+    static TEntry CleanEdit(const QString& Old, const QString& New, int Cursor);
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
@@ -51,6 +64,7 @@ private:
     void NEditChange();
     void HelpBtnClick();
 
+    QString FCleanText;  // the field's text after the last change
     QFrame* FBevel;
     TNEdit* FNEdit;
     QPushButton* FOKBtn;

@@ -54,22 +54,76 @@ TEST_F(GetNDlgTest, TypedLettersAreRefusedWithABeep) {
     EXPECT_EQ(Dialogs.Beeps, 3);
 }
 
-TEST_F(GetNDlgTest, TypedFiftyFirstDigitIsRefusedEvenOverASelection) {
-    Dialog.NEdit()->setText(FiftyDigits);
-    Dialog.NEdit()->setSelection(0, 5);
-    QTest::keyClick(Dialog.NEdit(), Qt::Key_1);
-    EXPECT_EQ(Dialog.NEdit()->text(), FiftyDigits);
-    EXPECT_EQ(Dialogs.Beeps, 1);
+// A selection of the field: its start and its length.
+struct TSelection {
+    int Start;
+    int Length;
+};
 
-    // Nothing may follow the 50th digit, not even a space; after deleting a
-    // digit one digit goes in again.
+// 50 digits as the dialog shows them: "12 345 345 … 345".
+QString GroupedFiftyDigits() {
+    QString Text = "12";
+    for (int Group = 0; Group < 16; ++Group) {
+        Text += " 345";
+    }
+    return Text;
+}
+
+TEST_F(GetNDlgTest, TypedDigitReplacesTheSelectionWithinFiftyDigits) {
+    const QString Full = GroupedFiftyDigits();
+    struct TCase {
+        const char* What;
+        TSelection Selection;
+        QString Expected;
+        int Beeps;
+    };
+    const TCase Cases[] = {
+        {"the whole text", {0, static_cast<int>(Full.size())}, "9", 0},
+        {"one group", {3, 3}, "12 9" + Full.mid(6), 0},
+        {"one digit", {0, 1}, "92" + Full.mid(2), 0},
+        {"a space only", {2, 1}, Full, 1},
+        {"nothing, at the end", {static_cast<int>(Full.size()), 0}, Full, 1},
+    };
+    for (const TCase& Case : Cases) {
+        Dialogs.Beeps = 0;
+        Dialog.NEdit()->setText(Full);
+        Dialog.NEdit()->setSelection(Case.Selection.Start, Case.Selection.Length);
+        QTest::keyClick(Dialog.NEdit(), Qt::Key_9);
+        EXPECT_EQ(Dialog.NEdit()->text(), Case.Expected) << Case.What;
+        EXPECT_EQ(Dialogs.Beeps, Case.Beeps) << Case.What;
+    }
+}
+
+TEST_F(GetNDlgTest, NothingFollowsTheFiftiethDigitAndADeletedDigitMakesRoom) {
+    Dialog.NEdit()->setText(FiftyDigits);
     Dialog.NEdit()->end(false);
     QTest::keyClick(Dialog.NEdit(), Qt::Key_Space);
     EXPECT_EQ(Dialog.NEdit()->text(), FiftyDigits);
     QTest::keyClick(Dialog.NEdit(), Qt::Key_Backspace);
     QTest::keyClick(Dialog.NEdit(), Qt::Key_2);
     EXPECT_EQ(Dialog.NEdit()->text(), FiftyDigits.left(49) + "2");
-    EXPECT_EQ(Dialogs.Beeps, 1);
+    EXPECT_EQ(Dialogs.Beeps, 0);
+}
+
+// The dialog opens with the whole of N selected: the first digit typed
+// starts a new N, even when N has 50 digits.
+TEST_F(GetNDlgTest, DigitsTypedOverAFiftyDigitNMakeTheNewN) {
+    TNumberHolder Current, Result;
+    NumFromStr(GroupedFiftyDigits().toStdString(), Current);
+    Dialog.hide();
+    Dialogs.ModalAnswer = [](QDialog& Shown) {
+        Shown.show();
+        auto* Edit = Shown.findChild<TNEdit*>("NEdit");
+        EXPECT_EQ(Edit->selectedText(), Edit->text());
+        QTest::keyClicks(Edit, "1 000 007");
+        return static_cast<int>(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Dialog.Execute(Current, Result));
+    EXPECT_EQ(NumCompareWord(Result, 0), 1);
+    std::string Text;
+    NumToStr(Result, 0, Text);
+    EXPECT_EQ(Text, "1000007");
+    EXPECT_EQ(Dialogs.Beeps, 0);
 }
 
 TEST_F(GetNDlgTest, EditingKeysPassWithoutABeep) {
@@ -120,6 +174,42 @@ TEST_F(GetNDlgTest, PastingAfterExistingDigitsCutsAtTheFiftiethDigit) {
     Dialog.NEdit()->insert(" " + QString(48, QLatin1Char('9')) + " 1");
     EXPECT_EQ(Dialog.NEdit()->text(), "12 345 " + QString(45, QLatin1Char('9')));
     EXPECT_EQ(Dialog.DigitCount(), 50);
+}
+
+// A paste replaces the selection; the text around it stays whole, and the
+// pasted text brings only the digits that the 50 leave room for.
+TEST_F(GetNDlgTest, PasteReplacesTheSelectionAndKeepsTheTextAroundIt) {
+    const QString Full = GroupedFiftyDigits();
+    struct TCase {
+        const char* What;
+        QString Start;
+        TSelection Selection;
+        QString Pasted;
+        QString Expected;
+        int Cursor;
+    };
+    const TCase Cases[] = {
+        {"60 digits over the whole text",
+         Full,
+         {0, static_cast<int>(Full.size())},
+         QString(60, QLatin1Char('3')),
+         QString(50, QLatin1Char('3')),
+         50},
+        {"as many digits as selected", Full, {3, 3}, "999", "12 999" + Full.mid(6), 6},
+        {"more digits than selected", Full, {3, 3}, "9999 99", "12 999" + Full.mid(6), 6},
+        {"digits with no room", Full, {2, 0}, "99", Full, 2},
+        {"text and spaces", "12 345", {3, 3}, "N = 1 000", "12   1 000", 10},
+        {"in front", "12 345", {0, 0}, "  7 ", "7 12 345", 2},
+    };
+    for (const TCase& Case : Cases) {
+        Dialog.NEdit()->setText(Case.Start);
+        Dialog.NEdit()->setSelection(Case.Selection.Start, Case.Selection.Length);
+        QApplication::clipboard()->setText(Case.Pasted);
+        QTest::keyClick(Dialog.NEdit(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Dialog.NEdit()->text(), Case.Expected) << Case.What;
+        EXPECT_EQ(Dialog.NEdit()->cursorPosition(), Case.Cursor) << Case.What;
+    }
+    EXPECT_EQ(Dialogs.Beeps, 0);
 }
 
 TEST_F(GetNDlgTest, HelpButtonAndF1OpenTheDialogsTopic) {
