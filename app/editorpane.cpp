@@ -1,5 +1,7 @@
 #include "app/editorpane.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -65,6 +67,17 @@ void TEditorPane::DeleteLastLine() {
 int TEditorPane::SelectionLength() const {
     const QTextCursor Cursor = textCursor();
     return Cursor.selectionEnd() - Cursor.selectionStart();
+}
+
+void TEditorPane::SelectRange(int Start, int End) {
+    QTextCursor Cursor = textCursor();
+    Cursor.setPosition(Start);
+    Cursor.setPosition(End, QTextCursor::KeepAnchor);
+    setTextCursor(Cursor);
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (Cursor.hasSelection() && Clipboard->supportsSelection()) {
+        Clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+    }
 }
 
 void TEditorPane::DeleteSelection() {

@@ -21,6 +21,10 @@ public:
     void DeleteLastLine();
 
     int SelectionLength() const;
+    // Selects [Start, End) as a selection of the user's: the primary
+    // selection of the window system (what a middle click pastes) receives
+    // it, as it does a selection made with the mouse.
+    void SelectRange(int Start, int End);
     // Deletes the selected text, lifting the read-only state meanwhile.
     void DeleteSelection();
 

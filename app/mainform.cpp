@@ -451,9 +451,7 @@ void TMainForm::MemoDblClick() {
     const int End = Cursor.selectionEnd();
     const int NewEnd = GrowNumberSelection(FMemo->document()->toPlainText(), Start, End);
     if (NewEnd != End) {
-        Cursor.setPosition(Start);
-        Cursor.setPosition(NewEnd, QTextCursor::KeepAnchor);
-        FMemo->setTextCursor(Cursor);
+        FMemo->SelectRange(Start, NewEnd);
     }
     MemoSelectionEvent();
 }

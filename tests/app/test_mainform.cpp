@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -331,6 +333,25 @@ TEST_F(MainFormTest, DoubleClickSelectsAGroupedNumber) {
     EXPECT_EQ(Memo().textCursor().selectedText(), "1 000 000 007");
     EXPECT_TRUE(Button("CopyNBtn")->isEnabled());
     EXPECT_TRUE(Action("ClearSelMemoItem")->isEnabled());
+}
+
+// The X11 primary selection (what a middle click pastes) holds what the
+// editor shows selected. Only where the window system has a primary
+// selection: under X (QT_QPA_PLATFORM=xcb), not offscreen.
+TEST_F(MainFormTest, DoubleClickPutsTheWholeNumberInThePrimarySelection) {
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (!Clipboard->supportsSelection()) {
+        GTEST_SKIP() << "no primary selection on this platform";
+    }
+    Memo().AddLine(" P = 1 000 000 007");
+    QTextCursor At(Memo().document());
+    At.setPosition(5);
+    const QPoint Point = Memo().cursorRect(At).center() + QPoint(2, 0);
+    QTest::mouseClick(Memo().viewport(), Qt::LeftButton, Qt::NoModifier, Point);
+    QTest::mouseDClick(Memo().viewport(), Qt::LeftButton, Qt::NoModifier, Point);
+    QTest::mouseRelease(Memo().viewport(), Qt::LeftButton, Qt::NoModifier, Point);
+    ASSERT_EQ(Memo().textCursor().selectedText(), "1 000 000 007");
+    EXPECT_EQ(Clipboard->text(QClipboard::Selection), QString("1 000 000 007"));
 }
 
 TEST_F(MainFormTest, LoadsValidNFilesAndRefusesOthers) {
