@@ -7,16 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -32,6 +35,7 @@
 #include "report/kvtutils.h"
 #include "uikit/fonts.h"
 #include "uikit/helpviewer.h"
+#include "uikit/windowmemory.h"
 #include "uikit/windowplacement.h"
 
 namespace {
@@ -107,8 +111,23 @@ TMainForm::TMainForm(QWidget* Parent)
     FB20Item->setChecked(true);
     BaseCount = 20;
 
-    resize(435, 334);
+    resize(FirstSize());
+    FPlaced = RestoreKeptGeometry(*this);
     UpdateCommands();
+}
+
+QSize TMainForm::FirstSize() const {
+    // As high as the classic window; as wide as a whole report line (the
+    // separator, 76 characters, and the caret after it) in the editor's
+    // font, with the editor's frame, margins and scroll bar.
+    constexpr int ClassicHeight = 334;
+    constexpr int ReportColumns = 77;
+    FMemo->ensurePolished();
+    const QFontMetrics Metrics(FMemo->font());
+    const int Text = Metrics.horizontalAdvance(QString(ReportColumns, QLatin1Char('=')));
+    const int Margins = 2 * qCeil(FMemo->document()->documentMargin()) + 2 * FMemo->frameWidth() +
+                        FMemo->verticalScrollBar()->sizeHint().width();
+    return {Text + Margins, ClassicHeight};
 }
 
 TMainForm::~TMainForm() {
@@ -352,8 +371,10 @@ void TMainForm::ReturnFocusToModalDialog() {
 
 void TMainForm::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
-    if (!FCentred) {
-        FCentred = true;
+    if (!FPlaced) {
+        // The first start: in the middle of the screen, and no larger.
+        FPlaced = true;
+        FitOnScreen(this);
         CentreOnScreen(this);
     }
 }
@@ -367,6 +388,8 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     }
     QMainWindow::closeEvent(Event);
     if (Event->isAccepted()) {
+        // The next start opens where the user left the window.
+        KeepGeometry(*this);
         emit Closed();
     }
 }

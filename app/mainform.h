@@ -95,6 +95,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The size of the first start, before the user gives one.
+    QSize FirstSize() const;
     void CreateActions();
     void CreateMenus();
     void CreateSpeedPanel();
@@ -129,7 +131,7 @@ private:
     TSpeedPanel* FSpeedPanel = nullptr;
     QMenu* FPopupMenu = nullptr;
     QActionGroup* FBaseGroup = nullptr;
-    bool FCentred = false;
+    bool FPlaced = false;  // kept from the last run, or centred at the first show
 
     QToolButton *FExitBtn, *FClearMemoBtn, *FSaveMemoBtn, *FCopyNBtn, *FRandBtn, *FRhoBtn, *FQSBtn,
         *FUseKVTBtn, *FIndexBtn;

@@ -34,8 +34,11 @@ openbox > /dev/null 2>&1 &
 WM_PID=$!
 sleep 1
 
-# The log file of this run goes to a scratch copy of the program's folder.
+# The log file of this run goes to a scratch copy of the program's folder,
+# and the windows' sizes to a scratch configuration folder: the pictures
+# show the windows as a first start does.
 WORK="$(mktemp -d)"
+export XDG_CONFIG_HOME="$WORK/config"
 cp "$BIN_DIR"/KVT "$WORK"/
 cp "$BIN_DIR"/KVT.* "$WORK"/ 2> /dev/null || true
 (cd "$WORK" && exec ./KVT) &
