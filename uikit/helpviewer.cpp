@@ -49,49 +49,6 @@ THelpWindow* Viewer() {
     return GHelpWindow.data();
 }
 
-// Moves the viewer off the window that asked for it, into the largest free
-// part of the screen beside it, as long as the text still reads there;
-// otherwise it stays where it is (Fermer or Escape then give the keyboard
-// back to that window).
-void PlaceBeside(QWidget* Viewer, const QWidget* Asker) {
-    const QScreen* Screen = Asker->screen();
-    if (Screen == nullptr) {
-        return;
-    }
-    const QRect Free = Screen->availableGeometry();
-    const QRect Taken = Asker->frameGeometry();
-    const QRect Frame = Viewer->frameGeometry();
-    if (!Frame.intersects(Taken)) {
-        return;
-    }
-    // The viewer may not have its frame yet: the asker's tells how large
-    // the window manager's frame is.
-    const QRect Inside = Asker->geometry();
-    const QMargins Decoration(Inside.left() - Taken.left(), Inside.top() - Taken.top(),
-                              Taken.right() - Inside.right(), Taken.bottom() - Inside.bottom());
-    const QRect Sides[] = {
-        QRect(QPoint(Taken.right() + 1, Free.top()), Free.bottomRight()),
-        QRect(Free.topLeft(), QPoint(Taken.left() - 1, Free.bottom())),
-        QRect(QPoint(Free.left(), Taken.bottom() + 1), Free.bottomRight()),
-        QRect(Free.topLeft(), QPoint(Free.right(), Taken.top() - 1)),
-    };
-    QRect Best;
-    for (const QRect& Side : Sides) {
-        const QRect Room = Side.marginsRemoved(Decoration);
-        const QSize Size = Viewer->size().boundedTo(Room.size());
-        if (Size.width() * Size.height() > Best.width() * Best.height()) {
-            Best = QRect(Room.topLeft(), Size);
-        }
-    }
-    constexpr int MinWidth = 400;
-    constexpr int MinHeight = 240;
-    if (Best.width() < MinWidth || Best.height() < MinHeight) {
-        return;
-    }
-    // The client area: the frame comes around it.
-    Viewer->setGeometry(Best);
-}
-
 void OpenTopic(const QString& Id, QWidget* Parent) {
     THelpDocument Document;
     QString Error;
@@ -102,10 +59,10 @@ void OpenTopic(const QString& Id, QWidget* Parent) {
     THelpWindow* Window = Viewer();
     Window->SetAsker(Parent != nullptr ? Parent->window() : nullptr);
     Window->Open(Document, Id);
+    const bool Opening = !Window->isVisible();
     Window->show();
-    if (Parent != nullptr && Parent->window()->isVisible()) {
-        PlaceBeside(Window, Parent->window());
-    }
+    const bool AskerShown = Parent != nullptr && Parent->window()->isVisible();
+    Window->MoveBeside(AskerShown ? Parent->window() : nullptr, Opening);
     Window->raise();
     Window->activateWindow();
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "uikit/toolicons.h"
+#include "uikit/windowmemory.h"
 #include "uikit/windowplacement.h"
 
 namespace {
@@ -34,10 +36,26 @@ public:
 
 }  // namespace
 
+namespace {
+
+// About 38 lines of 65 characters beside the list of topics, until the user
+// gives the viewer a size of his own.
+constexpr QSize FirstSize(640, 700);
+constexpr int TopicListWidth = 230;
+// The smallest viewer that still reads, the list of topics folded away:
+// about 25 lines of 50 characters.
+constexpr QSize LeastSize(380, 480);
+// Narrower than this, the text would have less room than in LeastSize
+// beside the list of topics: the list is folded away.
+constexpr int NarrowWidth = TopicListWidth + LeastSize.width();
+
+}  // namespace
+
 THelpWindow::THelpWindow(QWidget* Parent) : QMainWindow(Parent, Qt::Window) {
     setObjectName("HelpWindow");
     setWindowTitle("Aide de KVT 50");
-    resize(780, 560);
+    FUserSize = KeptSize(*this).value_or(FirstSize);
+    SetSize(FUserSize);
 
     FTopicList = new QListWidget;
     FTopicList->setObjectName("TopicList");
@@ -45,12 +63,13 @@ THelpWindow::THelpWindow(QWidget* Parent) : QMainWindow(Parent, Qt::Window) {
     FBrowser->setObjectName("HelpBrowser");
     FBrowser->setOpenLinks(false);
     FBrowser->setWordWrapMode(QTextOption::WordWrap);
-    auto* Splitter = new QSplitter;
-    Splitter->addWidget(FTopicList);
-    Splitter->addWidget(FBrowser);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({230, 550});
-    setCentralWidget(Splitter);
+    FSplitter = new QSplitter;
+    FSplitter->addWidget(FTopicList);
+    FSplitter->addWidget(FBrowser);
+    FSplitter->setStretchFactor(1, 1);
+    FSplitter->setSizes({TopicListWidth, FUserSize.width() - TopicListWidth});
+    setCentralWidget(FSplitter);
+    FoldTopicList(FUserSize.width() < NarrowWidth);
 
     QToolBar* Bar = addToolBar("Navigation");
     Bar->setObjectName("HelpToolBar");
@@ -155,16 +174,90 @@ void THelpWindow::UpdateActions() {
     FForwardAction->setEnabled(FPlace + 1 < FHistory.size());
 }
 
+THelpWindow::~THelpWindow() {
+    if (isVisible()) {
+        NoteUserSize();
+        KeepSize(*this, FUserSize);
+    }
+}
+
+void THelpWindow::NoteUserSize() {
+    // A size other than the one the program gave last is the user's.
+    if (size() != FAskedSize) {
+        FUserSize = size();
+    }
+}
+
+void THelpWindow::SetSize(const QSize& Size) {
+    FAskedSize = Size;
+    resize(Size);
+}
+
+void THelpWindow::TakeUserSize() {
+    if (screen() == nullptr) {
+        SetSize(FUserSize);
+        return;
+    }
+    const QSize Decoration = frameGeometry().size() - size();
+    SetSize(FUserSize.boundedTo(screen()->availableGeometry().size() - Decoration));
+}
+
+void THelpWindow::FoldTopicList(bool Fold) {
+    if (Fold == FListFolded) {
+        return;
+    }
+    FListFolded = Fold;
+    const int Width = std::max(width(), TopicListWidth + 1);
+    FSplitter->setSizes({Fold ? 0 : TopicListWidth, Fold ? Width : Width - TopicListWidth});
+}
+
+void THelpWindow::MoveBeside(const QWidget* Asker, bool Opening) {
+    if (Asker == nullptr) {
+        if (Opening) {
+            TakeUserSize();
+        }
+        return;
+    }
+    const QScreen* Screen = Asker->screen();
+    const QRect Taken = Asker->frameGeometry();
+    if (Screen == nullptr || (!Opening && !frameGeometry().intersects(Taken))) {
+        return;
+    }
+    NoteUserSize();
+    // The viewer has no frame before it first appears: the asker's tells
+    // how large the window manager's frame is.
+    const QSize Own = frameGeometry().size() - size();
+    const QSize Decoration = Own.isNull() ? Taken.size() - Asker->size() : Own;
+    const QRect Frame = PlaceBeside(FUserSize + Decoration, LeastSize + Decoration, Taken,
+                                    Screen->availableGeometry());
+    SetSize(Frame.size() - Decoration);
+    move(Frame.topLeft());
+}
+
 // The first time it appears, the viewer takes the middle of the screen and
-// no more of it than fits.
+// no more of it than fits; beside the window that asked for it, it then
+// moves out of that window's way.
 void THelpWindow::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (FPlaced || screen() == nullptr) {
         return;
     }
     FPlaced = true;
-    resize(size().boundedTo(screen()->availableGeometry().size() * 9 / 10));
+    TakeUserSize();
     CentreOnScreen(this);
+}
+
+// The size the user gives the viewer is the size it opens at next time,
+// in this run of the program and the next ones.
+void THelpWindow::hideEvent(QHideEvent* Event) {
+    QMainWindow::hideEvent(Event);
+    NoteUserSize();
+    KeepSize(*this, FUserSize);
+}
+
+void THelpWindow::resizeEvent(QResizeEvent* Event) {
+    QMainWindow::resizeEvent(Event);
+    FoldTopicList(Event->size().width() < NarrowWidth);
 }
 
 void THelpWindow::closeEvent(QCloseEvent* Event) {

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -20,6 +23,7 @@
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
 #include "uikit/toolicons.h"
+#include "uikit/windowmemory.h"
 
 namespace {
 
@@ -215,6 +219,87 @@ TEST_F(HelpTest, ViewerWorksWhileAModalDialogIsOpen) {
     EXPECT_EQ(CurrentHelpWindow(), Window);
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(Window->CurrentTopicId(), "ctx20");
+}
+
+// The viewer's size and place, each test with a viewer and a settings file
+// of its own, as at the program's first start.
+class HelpPlaceTest : public HelpTest {
+protected:
+    void SetUp() override {
+        HelpTest::SetUp();
+        delete CurrentHelpWindow();
+        QFile::remove(WindowMemoryFile());
+    }
+    void TearDown() override {
+        delete CurrentHelpWindow();
+        QFile::remove(WindowMemoryFile());
+        HelpTest::TearDown();
+    }
+
+    void ShowAsker(const QRect& Geometry) {
+        Asker.setGeometry(Geometry);
+        Asker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Asker));
+    }
+    static THelpWindow* ShownViewer() {
+        THelpWindow* Viewer = CurrentHelpWindow();
+        EXPECT_NE(Viewer, nullptr);
+        EXPECT_TRUE(Viewer != nullptr && QTest::qWaitForWindowExposed(Viewer));
+        return Viewer;
+    }
+
+    QWidget Asker;
+};
+
+// Beside an asker that leaves only a strip of the screen free, the viewer
+// keeps a size that reads and covers part of the asker.
+TEST_F(HelpPlaceTest, OpensAtAReadableSizeThatNoPlaceShrinks) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ShowAsker({Screen.topLeft(), QSize(Screen.width(), Screen.height() - 300)});
+    ShowHelpContext(10, &Asker);
+    THelpWindow* Viewer = ShownViewer();
+    ASSERT_NE(Viewer, nullptr);
+    EXPECT_EQ(Viewer->size(), QSize(640, 700).boundedTo(Screen.size()));
+    EXPECT_TRUE(Screen.contains(Viewer->frameGeometry()));
+}
+
+TEST_F(HelpPlaceTest, KeepsTheSizeTheUserGivesItAndComesBesideItsAsker) {
+    ShowHelpContext(10);
+    THelpWindow* Viewer = ShownViewer();
+    ASSERT_NE(Viewer, nullptr);
+    Viewer->resize(420, 380);
+    Viewer->close();
+    delete Viewer;  // as when the program ends
+
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ShowAsker({Screen.topLeft(), QSize(300, 200)});
+    ShowHelpContext(20, &Asker);
+    Viewer = ShownViewer();
+    ASSERT_NE(Viewer, nullptr);
+    EXPECT_EQ(Viewer->size(), QSize(420, 380));
+    EXPECT_EQ(Viewer->frameGeometry().topLeft(), Asker.frameGeometry().topRight() + QPoint(1, 0));
+}
+
+// Where the room beside the asker is narrower than the viewer but still
+// reads, the viewer takes it for this time only, its list of topics folded.
+TEST_F(HelpPlaceTest, NarrowsIntoTheRoomBesideItsAskerForThisTimeOnly) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Too little room above and below it, 420 pixels on its right.
+    ShowAsker({Screen.left(), Screen.top() + 150, Screen.width() - 420, Screen.height() - 300});
+    ShowHelpContext(10, &Asker);
+    THelpWindow* Viewer = ShownViewer();
+    ASSERT_NE(Viewer, nullptr);
+    EXPECT_EQ(Viewer->frameGeometry().left(), Asker.frameGeometry().right() + 1);
+    EXPECT_EQ(Viewer->frameGeometry().right(), Screen.right());
+    EXPECT_EQ(Viewer->height(), 700);
+    EXPECT_EQ(Viewer->findChild<QListWidget*>("TopicList")->width(), 0);
+    EXPECT_EQ(Viewer->UserSize(), QSize(640, 700));
+
+    Viewer->close();
+    Asker.hide();
+    ShowHelpContext(10);
+    EXPECT_EQ(Viewer->size(), QSize(640, 700));
+    EXPECT_GT(Viewer->findChild<QListWidget*>("TopicList")->width(), 0);
 }
 
 TEST_F(HelpTest, MissingFileIsReportedInFrench) {
