@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/test_names.h"
 #include "uikit/windowmemory.h"
 
 namespace {
@@ -51,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(
                    {Wide, Beside},
                    {1300, 0, 1024, 768}},
         TPlaceCase{"NoScreen", {5000, 80, 600, 360}, {}, {5000, 80, 600, 360}}),
-    [](const ::testing::TestParamInfo<TPlaceCase>& Info) { return Info.param.Name; });
+    NameBy(&TPlaceCase::Name));

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/test_names.h"
 #include "uikit/windowplacement.h"
 
 namespace {
@@ -60,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(
         TBesideCase{"NoRoomOnALargeScreen", Large, {320, 332, 640, 360}, {640, 324, 640, 700}},
         TBesideCase{"NoRoomOnASmallScreen", Small, {192, 204, 640, 360}, {384, 68, 640, 700}},
         TBesideCase{"ScreenSmallerThanTheViewer", ScaledTwice, {0, 0, 640, 400}, {0, 0, 640, 512}}),
-    [](const ::testing::TestParamInfo<TBesideCase>& Info) { return Info.param.Name; });
+    NameBy(&TBesideCase::Name));
