@@ -4,6 +4,7 @@
 #   ./test.sh             the ordinary build, in build/
 #   ./test.sh --sanitize  the same suite built by Clang with AddressSanitizer
 #                         and UndefinedBehaviorSanitizer, in build-sanitize/
+#   ./test.sh --clang     the ordinary build made by Clang, in build-clang/
 # CTEST_PARALLEL_LEVEL, when set, is the number of tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,8 +21,13 @@ case "${1:-}" in
             -DKVT_BUILD_BENCH=OFF)
         source scripts/sanitizer-env.sh
         ;;
+    --clang)
+        DEPS+=(./scripts/clang-deps.sh)
+        BUILD_DIR=build-clang
+        CONFIG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
+        ;;
     *)
-        echo "Usage : ./test.sh [--sanitize]" >&2
+        echo "Usage : ./test.sh [--sanitize | --clang]" >&2
         exit 2
         ;;
 esac

@@ -16,6 +16,17 @@ if(KVT_SANITIZE OR KVT_BUILD_FUZZ)
     add_link_options(${KVT_SANITIZER_FLAGS})
 endif()
 
+# KVT_TSAN: every target is compiled and linked with ThreadSanitizer
+# instead, for the sieve's worker threads (scripts/ci-tsan.sh).
+option(KVT_TSAN "Build with ThreadSanitizer" OFF)
+if(KVT_TSAN)
+    if(KVT_SANITIZE OR KVT_BUILD_FUZZ)
+        message(FATAL_ERROR "KVT_TSAN excludes KVT_SANITIZE and KVT_BUILD_FUZZ.")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # KVT_BUILD_FUZZ: the code under test also carries libFuzzer's coverage
 # instrumentation; the fuzz targets of fuzz/ add libFuzzer's own main.
 if(KVT_BUILD_FUZZ)
