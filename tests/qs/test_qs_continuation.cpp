@@ -6,7 +6,11 @@
 // whose dependencies all gave nothing collects more relations and tries
 // again; the abort request and the cap end later rounds as they end the
 // first; and the 50-digit values of 167 bits are factored.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "tests/qs/qs_test_util.h"
 
@@ -14,6 +18,31 @@ using namespace qs::detail;
 using namespace qs::test;
 
 namespace {
+
+// The figures and digests pinned below change only with a deliberate change
+// to the relations the engine records or to what it reports. After one,
+// KVT_PRINT_DIGESTS=1 makes the tests print them as this build gives them,
+// in the form of this file's source, instead of comparing them.
+bool PrintingDigests() {
+    const char* Value = std::getenv("KVT_PRINT_DIGESTS");
+    return Value != nullptr && *Value != '\0' && std::string(Value) != "0";
+}
+
+constexpr const char* NewDigestsHint =
+    "if the engine's relations or reports were changed on purpose, "
+    "KVT_PRINT_DIGESTS=1 build/tests/qs_test_qs_continuation --gtest_brief=1 "
+    "prints the figures and digests of this build in the form of the source";
+
+// A digest pinned by a test of its own: compared, or printed with the
+// test's name.
+void CheckDigest(const char* What, uint64_t Digest, uint64_t Pinned) {
+    if (PrintingDigests()) {
+        std::printf("%s: %s == 0x%016" PRIx64 "ull\n",
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name(), What, Digest);
+        return;
+    }
+    EXPECT_EQ(Digest, Pinned) << What << "; " << NewDigestsHint;
+}
 
 // Every report of the engine, in order, digested; the progress and trials
 // also kept one by one.
@@ -181,16 +210,28 @@ TEST_P(OneRoundTest, SameRunAsBefore) {
     Run.Go(c.N, c.Size, c.Pairs);
     ASSERT_TRUE(Run.Completed);
     EXPECT_EQ(Run.S.Stats.Rounds, 1);
+    EXPECT_FALSE(Run.S.Widened);
+    EXPECT_EQ(Run.Duration, Run.PhaseMsTotal());
+    const uint64_t Rows = Run.RowDigest(1, Run.S.RowCount);
+    if (PrintingDigests()) {
+        // The case's line of OneRoundCases.
+        std::printf("{\"%s\", %u, %u, %d, %u, %u, %u, %u, \"%s\", 0x%016" PRIx64 ", 0x%016" PRIx64
+                    "},\n",
+                    c.N, unsigned(c.Size), unsigned(c.Pairs), int(Run.S.RowCount),
+                    unsigned(Run.S.Stats.BlocksSieved), unsigned(Run.S.Stats.Candidates),
+                    unsigned(Run.S.DepCount), unsigned(Run.S.Stats.Trials), Dec(Run.P).c_str(),
+                    Rows, Run.Host.Calls.Value());
+        return;
+    }
+    SCOPED_TRACE(NewDigestsHint);
     EXPECT_EQ(Run.S.RowCount, c.Relations);
     EXPECT_EQ(Run.S.Stats.BlocksSieved, c.Blocks);
     EXPECT_EQ(Run.S.Stats.Candidates, c.Candidates);
     EXPECT_EQ(Run.S.DepCount, c.Dependencies);
     EXPECT_EQ(Run.S.Stats.Trials, c.Trials);
     EXPECT_EQ(Dec(Run.P), c.Factor);
-    EXPECT_EQ(Run.RowDigest(1, Run.S.RowCount), c.Rows);
+    EXPECT_EQ(Rows, c.Rows);
     EXPECT_EQ(Run.Host.Calls.Value(), c.Calls);
-    EXPECT_FALSE(Run.S.Widened);
-    EXPECT_EQ(Run.Duration, Run.PhaseMsTotal());
 }
 
 std::string OneRoundName(const ::testing::TestParamInfo<TOneRoundCase>& Info) {
@@ -280,7 +321,7 @@ TEST(QSContinuationTest, AnExhaustedIntervalGoesOnToTheStopRule) {
     // The first round as the one-round run had it, without a dependency to
     // try; the second round's trials count from 1.
     ASSERT_GE(S.RowCount, 1305);
-    EXPECT_EQ(Run.RowDigest(1, 1305), 0xcce7cba517b1165aull);
+    CheckDigest("Run.RowDigest(1, 1305)", Run.RowDigest(1, 1305), 0xcce7cba517b1165aull);
     ASSERT_FALSE(Run.Host.TrialCalls.empty());
     EXPECT_EQ(Run.Host.TrialCalls.front(), std::make_pair(uint16_t(1), S.DepCount));
 
@@ -412,7 +453,7 @@ TEST(QSContinuationTest, TrivialDependenciesBringMoreRelations) {
     CheckFactor(Run, N);
     const TQSState& S = Run.S;
     EXPECT_EQ(S.Stats.Rounds, 2);
-    EXPECT_EQ(Run.RowDigest(1, 89), 0xf554d11606d5819cull);
+    CheckDigest("Run.RowDigest(1, 89)", Run.RowDigest(1, 89), 0xf554d11606d5819cull);
     // The first round's six trials, then the second round's from 1 again.
     const auto& Trials = Run.Host.TrialCalls;
     ASSERT_GT(Trials.size(), 6u);
