@@ -73,23 +73,42 @@ TEST(ToolIcons, UnknownNamesGiveNoPicture) {
     EXPECT_TRUE(ToolIcon(nullptr).isNull());
 }
 
-// The program's icon comes in each size that the icon theme receives, each
-// an exact picture: the navy face in the middle of an edge, the yellow
-// factors below.
-TEST(ApplicationIcon, HasEachThemeSizeDrawnExactly) {
+// The program's icon: one picture for each size of the desktop's icon
+// theme, drawn at that size: its corners transparent, so that the ground
+// shows around its rounded face, and most of it opaque ink of more than one
+// colour. No pixel is pinned, so that a redrawn icon passes as long as it
+// is an icon.
+TEST(ApplicationIcon, HasEachThemeSizeDrawnOnATransparentGround) {
+    const QIcon Icon = ApplicationIcon();
     std::set<int> Sides;
-    for (const QSize& Size : ApplicationIcon().availableSizes()) {
+    for (const QSize& Size : Icon.availableSizes()) {
         EXPECT_EQ(Size.width(), Size.height());
         Sides.insert(Size.width());
     }
     EXPECT_EQ(Sides, (std::set<int>{16, 22, 24, 32, 48, 64, 128, 256}));
-    const QImage Image =
-        ApplicationIcon().pixmap(128, 128).toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(Image.size(), QSize(128, 128));
-    const QColor Face(Image.pixel(64, 16));
-    EXPECT_TRUE(Face.blue() > 100 && Face.red() < 80 && Face.green() < 80)
-        << Face.name().toStdString();
-    EXPECT_EQ(QColor(Image.pixel(35, 89)), QColor(255, 255, 0));
+    for (const int Side : Sides) {
+        const QImage Image =
+            Icon.pixmap(Side, Side).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(Image.size(), QSize(Side, Side));
+        const int Last = Side - 1;
+        for (const QPoint Corner :
+             {QPoint(0, 0), QPoint(Last, 0), QPoint(0, Last), QPoint(Last, Last)}) {
+            EXPECT_EQ(qAlpha(Image.pixel(Corner)), 0)
+                << Side << " px, corner " << Corner.x() << "," << Corner.y();
+        }
+        int Opaque = 0;
+        std::set<QRgb> Colours;
+        for (int Y = 0; Y < Side; ++Y) {
+            for (int X = 0; X < Side; ++X) {
+                if (qAlpha(Image.pixel(X, Y)) == 255) {
+                    ++Opaque;
+                    Colours.insert(Image.pixel(X, Y));
+                }
+            }
+        }
+        EXPECT_GT(Opaque, Side * Side / 2) << Side << " px";
+        EXPECT_GE(Colours.size(), 3u) << Side << " px";
+    }
 }
 
 }  // namespace
