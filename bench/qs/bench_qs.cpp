@@ -24,7 +24,9 @@
 // same numbers (when gp is used) and our median over it, how many runs went
 // on past their first round, and what the slowest run spent its time on.
 // Then Google Benchmark measures the sieve alone (one block filled and
-// scanned on one thread) and reports its cost per position.
+// scanned on one thread) and reports its cost per position, and the sieve
+// phase of a 50-digit number on 1, 8 and 15 threads with its CPU time per
+// block (--benchmark_filter=CpuPerBlock for those alone).
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -335,6 +338,52 @@ void BM_SieveBlock(benchmark::State& State) {
     State.counters["base"] = S.FBCount;
 }
 BENCHMARK(BM_SieveBlock)->Arg(30)->Arg(40)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// CPU time of the whole process, every thread together.
+double ProcessCpuSeconds() {
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec);
+}
+
+// The sieve phase of the 50-digit number on the given number of threads:
+// the time is the phase's wall time, and "cpu us/block" the CPU time of
+// every thread together per block sieved, which the threads' sharing of
+// memory (cache lines written by two threads, memory placed far from the
+// thread that uses it) makes grow with their count.
+void BM_SieveCpuPerBlock(benchmark::State& State) {
+    using namespace qs::detail;
+    AmvInit();
+    TNumberHolder Value;
+    NumFromStr(Semiprime(50), Value);
+    TSieveOptions Options;
+    Options.Threads = static_cast<unsigned>(State.range(0));
+    double CpuSeconds = 0;
+    uint64_t Blocks = 0;
+    for (auto _ : State) {
+        TQSState S;
+        QSPrepare(S, Value);
+        TQSHeadlessHost Host;
+        BuildFactorBase(S, Host, QSAutoBaseSize(S.Bits));
+        const double Cpu = ProcessCpuSeconds();
+        const auto Start = std::chrono::steady_clock::now();
+        Sieve(S, Host, Options);
+        State.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+        CpuSeconds += ProcessCpuSeconds() - Cpu;
+        Blocks += S.Stats.BlocksSieved;
+    }
+    State.counters["cpu us/block"] = 1e6 * CpuSeconds / double(std::max<uint64_t>(Blocks, 1));
+    State.counters["blocks"] = double(Blocks) / double(State.iterations());
+}
+BENCHMARK(BM_SieveCpuPerBlock)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(15)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
