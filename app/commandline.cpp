@@ -46,7 +46,7 @@ void PrintUsage(int Argc, char** Argv) {
             "\n"
             "Environnement :\n"
             "  KVT_THREADS    nombre de fils d'exécution du crible quadratique, de 1\n"
-            "                 à 1024 (par défaut, un par cœur de la machine)\n"
+            "                 à 1024 (par défaut, un par processeur disponible)\n"
             "\n"
             "Fichiers :\n"
             "  aide           %1\n"

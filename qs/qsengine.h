@@ -69,7 +69,9 @@ constexpr uint32_t QSCapFactor = 8;
 
 constexpr unsigned QSMaxThreads = 1024;
 
-// The machine's hardware concurrency (1 when unknown), at most QSMaxThreads.
+// The processors the process may run on (its affinity mask, as taskset sets
+// it; the machine's hardware concurrency when the system does not say), 1
+// to QSMaxThreads.
 unsigned QSDefaultThreads();
 // A thread count written in decimal digits, 1 to QSMaxThreads; 0 for any
 // other text.

@@ -14,9 +14,6 @@
 // composite number reaches the cap but by a chance below 2^-60; a prime
 // given to the engine directly does.
 #include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <thread>
 
 #include "base/kvtfinally.h"
 #include "qs/qsinternal.h"
@@ -121,26 +118,6 @@ bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOption
 }
 
 }  // namespace qs::detail
-
-unsigned QSDefaultThreads() {
-    const unsigned Cores = std::thread::hardware_concurrency();
-    return Cores == 0 ? 1 : std::min(Cores, QSMaxThreads);
-}
-
-unsigned QSParseThreads(const std::string& Text) {
-    if (Text.empty() || Text.size() > 4 ||
-        Text.find_first_not_of("0123456789") != std::string::npos) {
-        return 0;
-    }
-    const unsigned long Value = std::stoul(Text);
-    return Value >= 1 && Value <= QSMaxThreads ? static_cast<unsigned>(Value) : 0;
-}
-
-unsigned QSEnvironmentThreads() {
-    const char* Text = std::getenv("KVT_THREADS");
-    const unsigned Threads = Text != nullptr ? QSParseThreads(Text) : 0;
-    return Threads != 0 ? Threads : QSDefaultThreads();
-}
 
 TEngineOutcome TQSEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
                               TQSHost& Host) {

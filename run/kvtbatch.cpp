@@ -84,7 +84,7 @@ const TBatchOption BatchOptionTable[] = {
      TakeBaseSize},
     {"--threads", nullptr, "N", "demande un nombre de fils d'exécution entre 1 et 1024",
      "nombre de fils d'exécution du crible, de 1 à 1024 (par\n"
-     "défaut, un par cœur de la machine)",
+     "défaut, un par processeur disponible)",
      [](const std::string& Value, TBatchOptions& Options) {
          Options.QSThreads = QSParseThreads(Value);
          return Options.QSThreads != 0;

@@ -4,6 +4,8 @@
 // more than the machine has cores included; so is the state an abort
 // leaves, and an error raised while a worker sieves a block reaches the
 // caller as the error the calling thread would have met.
+#include <sched.h>
+
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -401,6 +403,34 @@ TEST(QSThreadCount, ParsedFromText) {
     }
     EXPECT_GE(QSDefaultThreads(), 1u);
     EXPECT_LE(QSDefaultThreads(), QSMaxThreads);
+}
+
+// The default follows the processors the process may run on (taskset -c
+// 2-3 gives 2), not the machine's count.
+TEST(QSThreadCount, DefaultIsTheProcessorsOfTheAffinity) {
+    cpu_set_t Saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Saved, &Saved), 0);
+    std::vector<int> Allowed;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+        if (CPU_ISSET(c, &Saved)) {
+            Allowed.push_back(c);
+        }
+    }
+    EXPECT_EQ(QSDefaultThreads(), std::min<size_t>(Allowed.size(), QSMaxThreads));
+    for (const size_t Count : {size_t(1), size_t(2)}) {
+        if (Count > Allowed.size()) {
+            continue;
+        }
+        cpu_set_t Some;
+        CPU_ZERO(&Some);
+        for (size_t i = 0; i < Count; ++i) {
+            CPU_SET(Allowed[i], &Some);
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof Some, &Some), 0);
+        const unsigned Threads = QSDefaultThreads();
+        ASSERT_EQ(sched_setaffinity(0, sizeof Saved, &Saved), 0);
+        EXPECT_EQ(Threads, Count);
+    }
 }
 
 TEST(QSThreadCount, FromTheEnvironment) {
