@@ -7,10 +7,13 @@
 #include <sched.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/memory_limit.h"
 #include "tests/qs/qs_test_util.h"
 
 using namespace qs::detail;
@@ -322,20 +325,29 @@ TEST_F(ThreadStopTest, AbortLeavesTheSameState) {
 
 TEST_F(ThreadStopTest, AWorkersErrorReachesTheCaller) {
     // Raised just before block 37 is sieved, whichever thread sieves it:
-    // the blocks before it are all collected, none after it.
-    for (const bool Arithmetic : {true, false}) {
+    // the blocks before it are all collected, none after it. Lack of memory
+    // at every try of that block too: then the calling thread alone cannot
+    // sieve it either.
+    const struct {
+        const char* Name;
+        void (*Raise)();
+        const char* Error;
+    } Kinds[] = {
+        {"arithmetic", [] { AmvError(4, akOverflow); }, "Amv  Erreur 4-1"},
+        {"other", [] { throw std::runtime_error("block 37"); }, "block 37"},
+        {"memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+    };
+    for (const auto& Kind : Kinds) {
+        SCOPED_TRACE(Kind.Name);
         TSieveOptions Options;
-        Options.BeforeBlock = [Arithmetic](uint32_t Index) {
+        Options.BeforeBlock = [Raise = Kind.Raise](uint32_t Index) {
             if (Index == 37) {
-                if (Arithmetic) {
-                    AmvError(4, akOverflow);
-                }
-                throw std::runtime_error("block 37");
+                Raise();
             }
         };
         Options.Threads = 1;
         TSieveRun One(N, 0, Options);
-        EXPECT_EQ(One.Result.Error, Arithmetic ? "Amv  Erreur 4-1" : "block 37");
+        EXPECT_EQ(One.Result.Error, Kind.Error);
         EXPECT_EQ(One.Result.Figures.BlocksSieved, 37u);
         for (const unsigned Threads : {2u, 9u}) {
             Options.Threads = Threads;
@@ -376,6 +388,150 @@ TEST_F(ThreadStopTest, BlocksPastTheStopAreNeverSeen) {
     };
     TSieveRun Many(Short, 0, Options);
     EXPECT_EQ(Many.Result, One.Result);
+}
+
+// ---------------------------------------------------------------------------
+// Lack of memory: a worker short of memory ends and gives its blocks back,
+// the threads left sieve them, down to the calling thread alone, and the
+// sieve fails only when that thread alone is short of memory for a block
+
+// Which thread tried which block, and how it ended.
+class TTryLog {
+public:
+    // Called by BeforeBlock: raises lack of memory when Short says so.
+    void Try(uint32_t Index, bool Short) {
+        const std::lock_guard<std::mutex> Guard(FLock);
+        Tries.push_back({std::this_thread::get_id(), Index, Short});
+        if (Short) {
+            throw std::bad_alloc();
+        }
+    }
+    // Blocks a worker thread was short of memory for, thread by thread.
+    std::map<std::thread::id, int> ShortTriesOfWorkers(std::thread::id Caller) const {
+        std::map<std::thread::id, int> Count;
+        for (const TTry& t : Tries) {
+            if (t.Short && t.Thread != Caller) {
+                ++Count[t.Thread];
+            }
+        }
+        return Count;
+    }
+    struct TTry {
+        std::thread::id Thread;
+        uint32_t Index;
+        bool Short;
+    };
+    std::vector<TTry> Tries;
+
+private:
+    std::mutex FLock;
+};
+
+class ThreadMemoryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+    const char* const N = "621936991825441014845043582499";
+};
+
+TEST_F(ThreadMemoryTest, WorkersShortOfMemoryEndAndTheOthersSieveTheirBlocks) {
+    TSieveRun One(N, 0, WithThreads(1));
+    const std::string Factor = One.Factor();
+    const std::thread::id Caller = std::this_thread::get_id();
+    // Every worker short at its first block; or some short at some blocks,
+    // so that workers end while others go on.
+    const struct {
+        const char* Name;
+        bool (*Short)(uint32_t Index);
+    } Cases[] = {{"every worker", [](uint32_t) { return true; }},
+                 {"some workers", [](uint32_t Index) { return Index % 5 == 2; }}};
+    for (const auto& Case : Cases) {
+        for (const unsigned Threads : {2u, 5u, 32u}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", " + std::to_string(Threads) + " threads");
+            TTryLog Log;
+            TSieveOptions Options = WithThreads(Threads);
+            Options.BeforeBlock = [&Log, &Case, Caller](uint32_t Index) {
+                Log.Try(Index, std::this_thread::get_id() != Caller && Case.Short(Index));
+            };
+            TSieveRun Many(N, 0, Options);
+            EXPECT_EQ(Many.Result, One.Result);
+            EXPECT_EQ(Many.Factor(), Factor);
+            // A worker short of memory tries no block after it.
+            for (const auto& [Thread, Count] : Log.ShortTriesOfWorkers(Caller)) {
+                EXPECT_EQ(Count, 1);
+            }
+        }
+    }
+}
+
+TEST_F(ThreadMemoryTest, TheCallingThreadShortOfMemoryGoesOnAlone) {
+    // Block 37 gets no memory at its first two tries, whichever threads
+    // try it: one thread fails there; with more, the calling thread stops
+    // the workers at its own failure and sieves every block from there on
+    // alone, with the figures of one thread that had the memory.
+    TSieveOptions Short = WithThreads(1);
+    int Tries = 0;
+    Short.BeforeBlock = [&Tries](uint32_t Index) {
+        if (Index == 37 && Tries++ < 2) {
+            throw std::bad_alloc();
+        }
+    };
+    TSieveRun OneShort(N, 0, Short);
+    EXPECT_EQ(OneShort.Result.Error, "std::bad_alloc");
+    EXPECT_EQ(OneShort.Result.Figures.BlocksSieved, 37u);
+
+    TSieveRun One(N, 0, WithThreads(1));
+    const std::string Factor = One.Factor();
+    const std::thread::id Caller = std::this_thread::get_id();
+    for (const unsigned Threads : {2u, 5u, 32u}) {
+        SCOPED_TRACE(std::to_string(Threads) + " threads");
+        TTryLog Log;
+        int Failures = 0;
+        TSieveOptions Options = WithThreads(Threads);
+        Options.BeforeBlock = [&Log, &Failures](uint32_t Index) {
+            // Counted under the log's lock.
+            Log.Try(Index, Index == 37 && Failures++ < 2);
+        };
+        TSieveRun Many(N, 0, Options);
+        EXPECT_EQ(Many.Result, One.Result);
+        EXPECT_EQ(Many.Factor(), Factor);
+        // The third try of block 37 is the calling thread's, alone: no
+        // worker tries a block after it.
+        size_t Third = 0;
+        int Seen = 0;
+        for (size_t t = 0; t < Log.Tries.size(); ++t) {
+            if (Log.Tries[t].Index == 37 && ++Seen == 3) {
+                Third = t;
+            }
+        }
+        ASSERT_EQ(Seen, 3);
+        for (size_t t = Third; t < Log.Tries.size(); ++t) {
+            EXPECT_EQ(Log.Tries[t].Thread, Caller) << "block " << Log.Tries[t].Index;
+        }
+    }
+}
+
+// For real: the address space of a child process limited, so that some
+// threads cannot start and memory runs short for some of those that do
+// (each thread's first allocation asks for an area of its own of 64 MB).
+// The run ends as one thread's does, neither with an error nor aborted.
+TEST_F(ThreadMemoryTest, ManyThreadsUnderAnAddressSpaceLimit) {
+    if (!MemoryLimitAvailable()) {
+        GTEST_SKIP() << "the sanitizers need more address space than a limit leaves";
+    }
+    const char* const Long = "4763188788770184770135382741489050259667";  // 40 digits
+    const auto Summary = [Long](unsigned Threads) {
+        TSieveRun Run(Long, 0, WithThreads(Threads));
+        return Run.Result.Error + " | " + std::to_string(Run.Result.Figures.Rows.size()) +
+               " relations, " + std::to_string(Run.Result.Figures.BlocksSieved) + " blocks | " +
+               Run.Factor();
+    };
+    const std::string One = Summary(1);
+    // 64 MB beyond what the child uses when it starts: 16 stacks of the
+    // system's 8 MB leave no room for the areas.
+    const TLimitedChild Many = RunWithMemoryLimit(size_t(64) << 20, [&] { return Summary(16); });
+    EXPECT_TRUE(Many.Exited) << "signal " << Many.Code;
+    EXPECT_EQ(Many.Code, 0);
+    EXPECT_EQ(Many.Text, One);
 }
 
 // ---------------------------------------------------------------------------
