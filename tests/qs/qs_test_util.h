@@ -12,6 +12,7 @@
 #include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
 #include "tests/arith/amv_test_util.h"
+#include "tests/engine/engine_print.h"
 
 namespace qs::test {
 

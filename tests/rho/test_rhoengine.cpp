@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rho/rhoheadless.h"
+#include "tests/engine/engine_print.h"
 #include "tests/rho/gmpnumbers.h"
 #include "tests/test_names.h"
 

@@ -10,6 +10,7 @@
 
 #include "arith/amv_fixed.h"
 #include "rho/rhoheadless.h"
+#include "tests/engine/engine_print.h"
 #include "tests/rho/gmpnumbers.h"
 
 namespace {

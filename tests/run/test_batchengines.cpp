@@ -4,6 +4,7 @@
 
 #include "arith/amv.h"
 #include "run/batchengines.h"
+#include "tests/engine/engine_print.h"
 
 namespace {
 

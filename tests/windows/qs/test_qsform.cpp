@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "arith/amv.h"
+#include "tests/engine/engine_print.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
