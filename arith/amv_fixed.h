@@ -1,7 +1,7 @@
 // Fixed-size modular arithmetic: numbers of K 64-bit limbs, and Montgomery
 // arithmetic modulo an odd N of at most K limbs. The modular powers, the
-// strong test and the rho engine share it. Nothing here allocates or
-// touches the unit's work numbers, so any thread may use it.
+// strong test and the rho engine share it. Nothing here allocates, so any
+// thread may use it.
 //
 // A value a is held in Montgomery form a·R mod N, R = 2^(64·K), in one of
 // two reductions:

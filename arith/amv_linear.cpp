@@ -143,9 +143,10 @@ void NumSub(PNumber X, const TNumber* Y) {
 }
 
 void NumSubFrom(PNumber X, const TNumber* Y) {
-    NumCopy(Y, Work3);
-    NumSub(Work3, X);
-    NumCopy(Work3, X);
+    TNumber D;
+    NumCopy(Y, &D);
+    NumSub(&D, X);
+    NumCopy(&D, X);
 }
 
 void NumAddCard(PNumber X, uint32_t C) {

@@ -360,15 +360,17 @@ void NumDivMod(PNumber X, PNumber Y, uint16_t Code) {
 }
 
 void NumMod(PNumber X, const TNumber* Y) {
-    NumCopy(Y, Work0);
-    NumDivMod(X, Work0, 27);
+    TNumber Quotient;
+    NumCopy(Y, &Quotient);
+    NumDivMod(X, &Quotient, 27);
 }
 
 bool NumDiv(PNumber X, const TNumber* Y) {
-    NumCopy(X, Work0);
+    TNumber Remainder;
+    NumCopy(X, &Remainder);
     NumCopy(Y, X);
-    NumDivMod(Work0, X, 10);
-    return Work0->Count == 0;
+    NumDivMod(&Remainder, X, 10);
+    return Remainder.Count == 0;
 }
 
 void NumMulMod(PNumber X, const TNumber* Y, const TNumber* M) {

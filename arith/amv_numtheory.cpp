@@ -1,16 +1,8 @@
 // Greatest common divisor, Jacobi symbol and square roots of unit Amv.
-//
-// Work numbers: NumGcd uses Work4; NumJacobi uses Work4 and Work5 (it
-// exchanges the two pointers and puts them back); NumSqrt uses Work4 and
-// Work5, and Work0 through NumDiv. NumSqrtMod calls the powers, which use
-// the work numbers themselves, so it keeps its values in records of its own.
 #include <cmath>
 #include <utility>
 
-#include "arith/amv_internal.h"
-
-using arith::detail::Work4;
-using arith::detail::Work5;
+#include "arith/amv.h"
 
 void NumGcd(PNumber X, const TNumber* Y) {
     if (X == Y) {
@@ -24,48 +16,28 @@ void NumGcd(PNumber X, const TNumber* Y) {
         return;
     }
     // Stein: strip the common power of two, then subtract odd from odd.
-    NumCopy(Y, Work4);
+    TNumber V;
+    NumCopy(Y, &V);
     const uint16_t s = NumLowBit(X);
     NumShr(X, s);
-    const uint16_t t = NumLowBit(Work4);
-    NumShr(Work4, t);
+    const uint16_t t = NumLowBit(&V);
+    NumShr(&V, t);
     const uint16_t k = s < t ? s : t;
     for (;;) {
-        const int Order = NumCompare(X, Work4);
+        const int Order = NumCompare(X, &V);
         if (Order == 0) {
             NumShl(X, k);
             return;
         }
         if (Order < 0) {
-            NumSub(Work4, X);
-            NumShr(Work4, NumLowBit(Work4));
+            NumSub(&V, X);
+            NumShr(&V, NumLowBit(&V));
         } else {
-            NumSub(X, Work4);
+            NumSub(X, &V);
             NumShr(X, NumLowBit(X));
         }
     }
 }
-
-namespace {
-
-// NumJacobi exchanges the Work4 and Work5 pointers instead of copying
-// limbs; this puts them back on every way out, exceptions included.
-class TWorkPointerGuard {
-public:
-    TWorkPointerGuard() : FWork4(Work4), FWork5(Work5) {}
-    ~TWorkPointerGuard() {
-        Work4 = FWork4;
-        Work5 = FWork5;
-    }
-    TWorkPointerGuard(const TWorkPointerGuard&) = delete;
-    TWorkPointerGuard& operator=(const TWorkPointerGuard&) = delete;
-
-private:
-    PNumber FWork4;
-    PNumber FWork5;
-};
-
-}  // namespace
 
 int NumJacobi(const TNumber* A, const TNumber* N) {
     if (A == N) {
@@ -74,12 +46,14 @@ int NumJacobi(const TNumber* A, const TNumber* N) {
     if (!NumIsOdd(N) || NumCompareWord(N, 3) < 0) {
         AmvError(22, akBadArgument);
     }
-    TWorkPointerGuard Guard;
-    NumCopy(A, Work4);
-    NumMod(Work4, N);
-    NumCopy(N, Work5);
-    PNumber& a = Work4;
-    PNumber& n = Work5;
+    // The two values change places each round: the pointers are exchanged,
+    // not the limbs.
+    TNumber First, Second;
+    PNumber a = &First;
+    PNumber n = &Second;
+    NumCopy(A, a);
+    NumMod(a, N);
+    NumCopy(N, n);
     int r = 1;
     for (;;) {
         if (NumIsZero(a)) {
@@ -143,15 +117,16 @@ void NumSqrt(PNumber X) {
     }
     // Newton's iteration from a start above the root decreases strictly
     // until it reaches floor(sqrt(X)).
-    NumSetOnes(Work4, uint16_t(NumBitLength(X) / 2 + 1));
+    TNumber Next, Estimate;
+    NumSetOnes(&Next, uint16_t(NumBitLength(X) / 2 + 1));
     do {
-        NumCopy(Work4, Work5);
-        NumCopy(X, Work4);
-        NumDiv(Work4, Work5);
-        NumAdd(Work4, Work5);
-        NumShr1(Work4);
-    } while (NumCompare(Work4, Work5) < 0);
-    NumCopy(Work5, X);
+        NumCopy(&Next, &Estimate);
+        NumCopy(X, &Next);
+        NumDiv(&Next, &Estimate);
+        NumAdd(&Next, &Estimate);
+        NumShr1(&Next);
+    } while (NumCompare(&Next, &Estimate) < 0);
+    NumCopy(&Estimate, X);
 }
 
 namespace {
@@ -185,7 +160,8 @@ bool IsSquare(const TNumber* P, PNumber Scratch) {
 
 // The square root steps proper; A is a quadratic residue, 0 < A < P.
 void SqrtModSteps(PNumber A, const TNumber* P) {
-    TNumberHolder Q;
+    TNumber QValue;
+    const PNumber Q = &QValue;
     NumCopy(P, Q);
     NumDec(Q);
     if ((P->Limbs[0] & 3) == 3) {
@@ -196,7 +172,8 @@ void SqrtModSteps(PNumber A, const TNumber* P) {
     }
 
     // Tonelli-Shanks. P - 1 = Q 2^s with Q odd.
-    TNumberHolder Z, B, C;
+    TNumber ZValue, BValue, CValue;
+    const PNumber Z = &ZValue, B = &BValue, C = &CValue;
     const int s = NumLowBit(Q);
     NumShr(Q, uint16_t(s));
 
@@ -260,15 +237,15 @@ void NumSqrtMod(PNumber A, const TNumber* P) {
         AmvError(48, akBadArgument);
     }
     try {
-        TNumberHolder Square;
-        NumCopy(A, Square);
+        TNumber Square;
+        NumCopy(A, &Square);
         SqrtModSteps(A, P);
         // For a prime P the root is always right; for a composite one the
         // steps may end on a value that is not a root, which must not pass.
-        TNumberHolder Check;
-        NumCopy(A, Check);
-        NumSqrMod(Check, P);
-        if (NumCompare(Check, Square) != 0) {
+        TNumber Check;
+        NumCopy(A, &Check);
+        NumSqrMod(&Check, P);
+        if (NumCompare(&Check, &Square) != 0) {
             AmvError(48, akBadArgument);
         }
     } catch (const EAmv& E) {

@@ -6,10 +6,8 @@
 #include <bit>
 #include <type_traits>
 
+#include "arith/amv.h"
 #include "arith/amv_fixed.h"
-#include "arith/amv_internal.h"
-
-using namespace arith::detail;
 
 namespace {
 
@@ -120,11 +118,12 @@ void PowModPlain(PNumber X, const TNumber* E, const TNumber* M) {
     if (PowModFixed(X, E, M)) {
         return;
     }
-    NumCopy(X, Work4);
+    TNumber Base;
+    NumCopy(X, &Base);
     for (int i = b - 2; i >= 0; --i) {
         NumSqrMod(X, M);
         if (NumTestBit(E, static_cast<uint16_t>(i))) {
-            NumMulMod(X, Work4, M);
+            NumMulMod(X, &Base, M);
         }
     }
 }
@@ -137,17 +136,18 @@ void PowModWordPlain(PNumber X, uint16_t E, const TNumber* M) {
     if (PowModWordFixed(X, E, M)) {
         return;
     }
-    NumCopy(X, Work4);
+    TNumber Power;  // Base^(2^i)
+    NumCopy(X, &Power);
     NumSetWord(1, X);
     for (;;) {
         if ((E & 1) != 0) {
-            NumMulMod(X, Work4, M);
+            NumMulMod(X, &Power, M);
             if (E == 1) {
                 return;
             }
         }
         E >>= 1;
-        NumSqrMod(Work4, M);
+        NumSqrMod(&Power, M);
     }
 }
 
@@ -156,28 +156,31 @@ bool StrongTestPlain(const TNumber* N, uint16_t Base) {
     if (StrongTestFixed(N, Base, Passed)) {
         return Passed;
     }
-    NumCopy(N, Work3);
-    NumDec(Work3);
-    NumCopy(Work3, Work5);
-    const uint16_t s = NumLowBit(Work5);
-    NumShr(Work5, s);
-    NumSetWord(1, Work6);
-    for (int i = NumBitLength(Work5) - 1; i >= 0; --i) {
-        NumSqrMod(Work6, N);
-        if (NumTestBit(Work5, static_cast<uint16_t>(i))) {
-            NumMulWord(Work6, Base);
-            NumMod(Work6, N);
+    TNumber MinusOne;  // N - 1
+    NumCopy(N, &MinusOne);
+    NumDec(&MinusOne);
+    TNumber Odd;  // the odd part of N - 1
+    NumCopy(&MinusOne, &Odd);
+    const uint16_t s = NumLowBit(&Odd);
+    NumShr(&Odd, s);
+    TNumber Power;
+    NumSetWord(1, &Power);
+    for (int i = NumBitLength(&Odd) - 1; i >= 0; --i) {
+        NumSqrMod(&Power, N);
+        if (NumTestBit(&Odd, static_cast<uint16_t>(i))) {
+            NumMulWord(&Power, Base);
+            NumMod(&Power, N);
         }
     }
-    if (NumIsOne(Work6) || NumCompare(Work6, Work3) == 0) {
+    if (NumIsOne(&Power) || NumCompare(&Power, &MinusOne) == 0) {
         return true;
     }
     for (uint16_t i = 1; i < s; ++i) {
-        NumSqrMod(Work6, N);
-        if (NumCompare(Work6, Work3) == 0) {
+        NumSqrMod(&Power, N);
+        if (NumCompare(&Power, &MinusOne) == 0) {
             return true;
         }
-        if (NumIsOne(Work6)) {
+        if (NumIsOne(&Power)) {
             return false;
         }
     }
@@ -239,17 +242,18 @@ void NumPowWord(PNumber X, uint16_t E) {
         return;
     }
     try {
-        NumCopy(X, Work4);
+        TNumber Power;  // X^(2^i)
+        NumCopy(X, &Power);
         NumSetWord(1, X);
         for (;;) {
             if ((E & 1) != 0) {
-                NumMul(X, Work4);
+                NumMul(X, &Power);
                 if (E == 1) {
                     return;
                 }
             }
             E >>= 1;
-            NumSqr(Work4);
+            NumSqr(&Power);
         }
     } catch (const EAmv& Inner) {
         AmvError(35, Inner.Kind);

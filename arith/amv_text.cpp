@@ -1,50 +1,55 @@
 // Decimal text: parsing, formatting and digit counts.
 //
-// Both directions go through DecBuf, groups of nine digits (base 10^9),
-// with Work0 as the limb side.
-#include <cstring>
+// Both directions go through groups of nine digits (base 10^9), each
+// operation with its own groups and its own number on the limb side.
 #include <string>
 
-#include "arith/amv_internal.h"
-
-using namespace arith::detail;
+#include "arith/amv.h"
 
 namespace {
 
 constexpr uint32_t GroupBase = 1000000000u;
 constexpr size_t MaxDigits = 193;
 
-// DecBuf := Work0 in base 10^9; Work0 is left zero.
-void LimbsToGroups() {
+// Groups of nine digits: Group[0] is the count, Group[1 ..] the groups,
+// least significant first; 193 digits take 22 of them.
+struct TGroups {
+    uint32_t Group[24];
+};
+
+// G := X in base 10^9; X is left zero.
+void LimbsToGroups(TNumber& X, TGroups& G) {
     uint32_t Groups = 0;
-    while (Work0->Count != 0) {
-        DecBuf[++Groups] = NumDivCard(Work0, GroupBase);
+    while (X.Count != 0) {
+        G.Group[++Groups] = NumDivCard(&X, GroupBase);
     }
-    DecBuf[0] = Groups;
+    G.Group[0] = Groups;
 }
 
-// Work0 := DecBuf; DecBuf is left zero.
-void GroupsToLimbs() {
-    uint32_t Groups = DecBuf[0];
+// X := G; G is left zero. X may take 21 limbs, one past the stored values,
+// which the caller refuses.
+void GroupsToLimbs(TGroups& G, TNumber& X) {
+    uint32_t* Buf = G.Group;
+    uint32_t Groups = Buf[0];
     uint32_t Limbs = 0;
     while (Groups != 0) {
-        uint64_t r = DecBuf[Groups];
-        DecBuf[Groups] = 0;
+        uint64_t r = Buf[Groups];
+        Buf[Groups] = 0;
         for (uint32_t i = Groups - 1; i >= 1; --i) {
-            const uint64_t t = r * GroupBase + DecBuf[i];
-            DecBuf[i] = static_cast<uint32_t>(t >> 32);
+            const uint64_t t = r * GroupBase + Buf[i];
+            Buf[i] = static_cast<uint32_t>(t >> 32);
             r = t & 0xFFFFFFFFu;
         }
-        Work0->Limbs[Limbs++] = static_cast<uint32_t>(r);
-        while (Groups != 0 && DecBuf[Groups] == 0) {
+        X.Limbs[Limbs++] = static_cast<uint32_t>(r);
+        while (Groups != 0 && Buf[Groups] == 0) {
             --Groups;
         }
     }
-    DecBuf[0] = 0;
-    while (Limbs > 0 && Work0->Limbs[Limbs - 1] == 0) {
+    Buf[0] = 0;
+    while (Limbs > 0 && X.Limbs[Limbs - 1] == 0) {
         --Limbs;
     }
-    Work0->Count = Limbs;
+    X.Count = Limbs;
 }
 
 size_t CharacterCount(const std::string& S) {
@@ -106,6 +111,7 @@ void NumFromStr(const std::string& S, PNumber X) {
         AmvError(50, akOverflow);
     }
     const uint32_t Groups = static_cast<uint32_t>((Count + 8) / 9);
+    TGroups G;
     size_t End = Digits.size();
     for (uint32_t g = 1; g <= Groups; ++g) {
         const size_t Begin = End >= First + 9 ? End - 9 : First;
@@ -113,15 +119,16 @@ void NumFromStr(const std::string& S, PNumber X) {
         for (size_t i = Begin; i < End; ++i) {
             Value = Value * 10 + static_cast<uint32_t>(Digits[i] - '0');
         }
-        DecBuf[g] = Value;
+        G.Group[g] = Value;
         End = Begin;
     }
-    DecBuf[0] = Groups;
-    GroupsToLimbs();
-    if (Work0->Count > AmvMaxLimbs) {
+    G.Group[0] = Groups;
+    TNumber Value;
+    GroupsToLimbs(G, Value);
+    if (Value.Count > AmvMaxLimbs) {
         AmvError(50, akOverflow);
     }
-    NumCopy(Work0, X);
+    NumCopy(&Value, X);
 }
 
 void NumToStr(const TNumber* X, uint8_t Mode, std::string& S) {
@@ -132,14 +139,17 @@ void NumToStr(const TNumber* X, uint8_t Mode, std::string& S) {
         S = Mode == 9 ? "000000000" : "0";
         return;
     }
-    NumCopy(X, Work0);
-    LimbsToGroups();
-    const uint32_t Groups = DecBuf[0];
+    TNumber Value;
+    NumCopy(X, &Value);
+    TGroups G;
+    LimbsToGroups(Value, G);
+    const uint32_t* Buf = G.Group;
+    const uint32_t Groups = Buf[0];
     std::string Text;
     if (Mode == 9) {
         Text.reserve(10 * Groups);
         for (uint32_t g = Groups; g >= 1; --g) {
-            AppendDigits(Text, DecBuf[g], 9);
+            AppendDigits(Text, Buf[g], 9);
             if (g > 1) {
                 Text.push_back(' ');
             }
@@ -147,10 +157,10 @@ void NumToStr(const TNumber* X, uint8_t Mode, std::string& S) {
     } else {
         std::string Plain;
         Plain.reserve(9 * Groups);
-        const uint32_t Top = DecBuf[Groups];
+        const uint32_t Top = Buf[Groups];
         AppendDigits(Plain, Top, DigitsOf(Top));
         for (uint32_t g = Groups - 1; g >= 1; --g) {
-            AppendDigits(Plain, DecBuf[g], 9);
+            AppendDigits(Plain, Buf[g], 9);
         }
         if (Mode == 0) {
             Text = std::move(Plain);
@@ -164,7 +174,6 @@ void NumToStr(const TNumber* X, uint8_t Mode, std::string& S) {
             }
         }
     }
-    std::memset(DecBuf, 0, DecBufWords * sizeof(uint32_t));
     S = std::move(Text);
 }
 
@@ -172,10 +181,10 @@ int NumDigitCount(const TNumber* X) {
     if (X->Count == 0) {
         return 0;
     }
-    NumCopy(X, Work0);
-    LimbsToGroups();
-    const uint32_t Groups = DecBuf[0];
-    const int Count = 9 * static_cast<int>(Groups - 1) + DigitsOf(DecBuf[Groups]);
-    std::memset(DecBuf, 0, DecBufWords * sizeof(uint32_t));
-    return Count;
+    TNumber Value;
+    NumCopy(X, &Value);
+    TGroups G;
+    LimbsToGroups(Value, G);
+    const uint32_t Groups = G.Group[0];
+    return 9 * static_cast<int>(Groups - 1) + DigitsOf(G.Group[Groups]);
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "arith/amv.h"
-#include "arith/amv_internal.h"
 #include "tests/arith/amv_test_util.h"
 
 using namespace arith::test;
@@ -128,11 +127,9 @@ TEST_F(NumTheoryTest, JacobiOfChosenPairs) {
     }
 }
 
-TEST_F(NumTheoryTest, JacobiMatchesGmpAndPutsTheWorkNumbersBack) {
+TEST_F(NumTheoryTest, JacobiMatchesGmp) {
     TMpzRandom Random(12);
     TNumberHolder A, N;
-    const PNumber Work4 = arith::detail::Work4;
-    const PNumber Work5 = arith::detail::Work5;
     // Moduli of up to 19 limbs: the long division takes divisors of 20
     // limbs only for small quotient digits.
     for (int i = 0; i < 2000; ++i) {
@@ -157,8 +154,6 @@ TEST_F(NumTheoryTest, JacobiMatchesGmpAndPutsTheWorkNumbersBack) {
         FromMpz(A, a);
         FromMpz(N, n);
         ASSERT_EQ(NumJacobi(A, N), mpz_jacobi(a, n)) << a.str() << " / " << n.str();
-        ASSERT_EQ(arith::detail::Work4, Work4);
-        ASSERT_EQ(arith::detail::Work5, Work5);
     }
 }
 
