@@ -3,6 +3,12 @@
 // Every operation works in place on its first number argument, never
 // allocates or frees its callers' records, and reports failures with EAmv
 // (Code = operation family, Kind = kind of failure). Texts are UTF-8.
+//
+// Each operation keeps its temporaries of its own, on the stack, so that
+// any of them may run on any thread beside the others. The one exception
+// is the random generator (RandomBits, NumRandom, NumRandomPrime and the
+// Rand* calls): its state is the unit's one stream of random numbers, used
+// from one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -61,8 +67,10 @@ void AmvFatal(const std::string& Message);
 using TAmvFatalHandler = std::function<void(const std::string& Text)>;
 void AmvSetFatalHandler(TAmvFatalHandler Handler);
 
-// Start-up and shut-down: work numbers, decimal buffer, random seeding.
-// AmvInit registers AmvDone to run at exit; calling AmvInit again is harmless.
+// Start-up and shut-down. AmvInit checks that the heap still has room (when
+// it has not, the program ends with "Mémoire insuffisante pour initialiser
+// Amv.") and seeds the random generator; it registers AmvDone to run at
+// exit, and calling it again is harmless. No operation needs AmvInit.
 void AmvInit();
 void AmvDone();
 

@@ -1,38 +1,11 @@
-// Errors, start-up and shut-down of unit Amv, and its private storage.
+// Errors, start-up and shut-down of unit Amv.
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
 #include <utility>
 
-#include "arith/amv_internal.h"
-
-namespace arith::detail {
-
-// Users of the work numbers:
-//   Work0  NumMod (divisor copy), NumDiv (dividend copy), decimal conversion
-//   Work1  no operation: the products, squares and long division keep their
-//   Work2  limbs in arrays of their own on the stack. Both are still
-//          allocated at start-up, in their place in the order below, so
-//          that the unit's start-up asks for the same storage and fails
-//          the same way when it cannot have it.
-//   Work3  NumSubFrom, NumStrongTest (N - 1)
-//   Work4  base of the powers; second operand of NumGcd; NumSqrt, NumJacobi
-//   Work5  odd part of N - 1 in NumStrongTest; NumSqrt, NumJacobi
-//   Work6  running power of NumStrongTest
-PNumber Work0 = nullptr;
-PNumber Work1 = nullptr;
-PNumber Work2 = nullptr;
-PNumber Work3 = nullptr;
-PNumber Work4 = nullptr;
-PNumber Work5 = nullptr;
-PNumber Work6 = nullptr;
-uint32_t* DecBuf = nullptr;
-
-}  // namespace arith::detail
-
-using namespace arith::detail;
+#include "arith/amv.h"
 
 EAmv::EAmv(uint16_t Code, uint16_t Kind)
     : EKvt("Amv  Erreur " + std::to_string(Code) + "-" + std::to_string(Kind)),
@@ -52,35 +25,37 @@ TAmvFatalHandler& FatalHandler() {
 
 bool Initialised = false;
 
-// The work storage, allocated in the documented order; numbers that exist
-// already are kept.
-void AllocateStorage() {
-    for (PNumber* W : {&Work1, &Work2, &Work3, &Work4, &Work5, &Work6, &Work0}) {
-        if (*W == nullptr) {
-            NumNew(*W);
-        }
-    }
-    if (DecBuf == nullptr) {
-        DecBuf = new uint32_t[DecBufWords]();
-    }
-}
+// What the unit's start-up has always asked of the heap: seven numbers and
+// a buffer of 24 words. The operations keep their temporaries on the stack,
+// so start-up gives it back at once; asking for it keeps the one place
+// where a program too short of memory stops, with the unit's fatal
+// message, before any window exists.
+constexpr int StartUpNumbers = 7;
+constexpr int StartUpBufferWords = 24;
 
-void AllocateOrDie() {
+// Where the buffer passes, so that the compiler keeps its allocation.
+uint32_t* volatile StartUpBuffer = nullptr;
+
+void CheckStartUpMemory() {
+    PNumber Numbers[StartUpNumbers] = {};
+    auto GiveBack = [&Numbers] {
+        delete[] StartUpBuffer;
+        StartUpBuffer = nullptr;
+        for (PNumber& X : Numbers) {
+            NumDispose(X);
+        }
+    };
     try {
-        AllocateStorage();
+        for (PNumber& X : Numbers) {
+            NumNew(X);
+        }
+        StartUpBuffer = new uint32_t[StartUpBufferWords]();
     } catch (const std::bad_alloc&) {
-        AmvDone();
+        GiveBack();
         AmvFatal("Mémoire insuffisante pour initialiser Amv.");
     }
+    GiveBack();
 }
-
-// Like a unit's initialisation, the storage exists as soon as the library is
-// loaded, so that no operation ever meets a missing work number. AmvInit
-// still runs the rest of the start-up (exit procedure, random seeding).
-struct TStorageAtLoad {
-    TStorageAtLoad() { AllocateOrDie(); }
-};
-const TStorageAtLoad StorageAtLoad;
 
 }  // namespace
 
@@ -102,7 +77,7 @@ void AmvInit() {
     if (Initialised) {
         return;
     }
-    AllocateOrDie();
+    CheckStartUpMemory();
     static bool ExitRegistered = false;
     if (!ExitRegistered) {
         std::atexit(AmvDone);
@@ -114,17 +89,5 @@ void AmvInit() {
 }
 
 void AmvDone() {
-    if (DecBuf != nullptr) {
-        std::memset(DecBuf, 0, DecBufWords * sizeof(uint32_t));
-        delete[] DecBuf;
-        DecBuf = nullptr;
-    }
-    NumDispose(Work0);
-    NumDispose(Work6);
-    NumDispose(Work5);
-    NumDispose(Work4);
-    NumDispose(Work3);
-    NumDispose(Work2);
-    NumDispose(Work1);
     Initialised = false;
 }
