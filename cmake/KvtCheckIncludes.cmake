@@ -19,7 +19,7 @@ if(NOT DEFINED KVT_TREE)
 endif()
 
 set(kvt_mirrors tests bench fuzz)
-set(kvt_toolkit_free base arith report engine rho qs run)
+set(kvt_toolkit_free base arith report engine sieve rho qs siqs run)
 
 set(sources)
 foreach(top IN LISTS KVT_FOLDERS kvt_mirrors)

@@ -10,7 +10,8 @@ set(KVT_LAYERS
     "arith"                   # unit Amv and the primes table
     "report"                  # unit Kvtutils: descriptions, small primes, powers
     "engine"                  # the contract that every engine speaks
-    "rho qs"                  # the two engines, without a toolkit
+    "sieve"                   # what the two quadratic sieves share
+    "rho qs siqs"             # the three engines, without a toolkit
     "run"                     # the factorisation run, the engines without a window, kvt-batch
     "uikit"                   # the widget kit, the help viewer, the pictures
     "windows/rho windows/qs"  # the two engine windows

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tuning the multiple-polynomial sieve's parameters: balanced semiprimes of
+// given bit lengths, drawn from a generator seeded by the length, factored
+// with the table's parameters or with some of them replaced, and the median
+// time and figures printed.
+//
+//   build/bin/bench_siqs_tune --bits 100,130,166 --count 9 [--threads 1]
+//       [--base 1500] [--m 65536] [--lp 60] [--slack 0.9] [--small 256] [--q 2000]
+//       [--excess 12]
+#include <gmp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "siqs/siqsheadless.h"
+#include "siqs/siqsinternal.h"
+#include "tests/arith/mpz_util.h"
+
+namespace {
+
+using namespace siqs::detail;
+
+// A product of two primes of about Bits / 2 bits each, of exactly Bits bits.
+std::string Semiprime(gmp_randstate_t Random, int Bits) {
+    arith::test::TMpz p, q, n;
+    do {
+        mpz_urandomb(p, Random, Bits / 2);
+        mpz_setbit(p, Bits / 2 - 1);
+        mpz_nextprime(p, p);
+        mpz_urandomb(q, Random, Bits - Bits / 2);
+        mpz_setbit(q, Bits - Bits / 2 - 1);
+        mpz_nextprime(q, q);
+        mpz_mul(n, p, q);
+    } while (int(mpz_sizeinbase(n, 2)) != Bits || mpz_cmp_ui(p, 65537) < 0 ||
+             mpz_cmp_ui(q, 65537) < 0 || mpz_cmp(p, q) == 0);
+    return n.str();
+}
+
+struct TOverride {
+    int Base = -1, M = -1, LP = -1, Small = -1, Q = -1, Excess = -1;
+    double Slack = -1;
+};
+
+struct TRun {
+    double Ms = 0;
+    bool Factored = false;
+    TSiqsRunStats Stats;
+};
+
+TRun RunOne(const std::string& N, unsigned Threads, const TOverride& O) {
+    TNumberHolder Value, P, Q;
+    NumFromStr(N, Value);
+    NumSetWord(0, P);
+    NumSetWord(0, Q);
+    TSiqsHeadlessHost Host;
+    int32_t Duration = 0;
+    const auto Start = std::chrono::steady_clock::now();
+    TSiqsState S;
+    SiqsPrepare(S, Value);
+    TSiqsParams& Pm = S.Params;
+    if (O.Base > 0)
+        Pm.BaseSize = uint16_t(O.Base);
+    if (O.M > 0)
+        Pm.HalfWidth = uint32_t(O.M);
+    if (O.LP > 0)
+        Pm.LargePrimeFactor = uint16_t(O.LP);
+    if (O.Small > 0)
+        Pm.SmallPrimeBound = uint16_t(O.Small);
+    if (O.Q > 0)
+        Pm.APrimeSize = uint16_t(O.Q);
+    if (O.Excess > 0)
+        Pm.Excess = uint16_t(O.Excess);
+    if (O.Slack > 0)
+        Pm.ThresholdSlack = float(O.Slack);
+    TSieveOptions Options;
+    Options.Threads = Threads;
+    RunEngine(S, Host, Pm.BaseSize, Options, P, Q, Duration);
+    TRun Run;
+    Run.Ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    Run.Factored = !NumIsZero(P);
+    if (Run.Factored) {
+        arith::test::TMpz n(N), p(P);
+        Run.Factored = mpz_divisible_p(n, p) && mpz_cmp_ui(p, 1) > 0 && mpz_cmp(p, n) < 0;
+    }
+    Run.Stats = S.Stats;
+    return Run;
+}
+
+std::vector<int> List(const char* Text) {
+    std::vector<int> Out;
+    std::stringstream In(Text);
+    std::string Item;
+    while (std::getline(In, Item, ',')) {
+        Out.push_back(std::atoi(Item.c_str()));
+    }
+    return Out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AmvInit();
+    std::vector<int> Bits = {100, 130, 166};
+    int Count = 9;
+    unsigned Threads = 1;
+    TOverride O;
+    bool Verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        auto Arg = [&](const char* Name) {
+            return std::strcmp(argv[i], Name) == 0 && i + 1 < argc;
+        };
+        if (Arg("--bits")) {
+            Bits = List(argv[++i]);
+        } else if (Arg("--count")) {
+            Count = std::atoi(argv[++i]);
+        } else if (Arg("--threads")) {
+            Threads = unsigned(std::atoi(argv[++i]));
+        } else if (Arg("--base")) {
+            O.Base = std::atoi(argv[++i]);
+        } else if (Arg("--m")) {
+            O.M = std::atoi(argv[++i]);
+        } else if (Arg("--lp")) {
+            O.LP = std::atoi(argv[++i]);
+        } else if (Arg("--small")) {
+            O.Small = std::atoi(argv[++i]);
+        } else if (Arg("--q")) {
+            O.Q = std::atoi(argv[++i]);
+        } else if (Arg("--excess")) {
+            O.Excess = std::atoi(argv[++i]);
+        } else if (Arg("--slack")) {
+            O.Slack = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "-v") == 0) {
+            Verbose = true;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    std::printf("%5s %6s %5s %4s %3s %4s %8s %9s %8s %7s %7s %7s %6s %6s  %s\n", "bits", "median",
+                "max", "ok", "k", "s", "base", "polys", "cands", "full", "comb", "rels", "elim",
+                "sqrt", "phases ms (median run)");
+    for (const int b : Bits) {
+        gmp_randstate_t Random;
+        gmp_randinit_default(Random);
+        gmp_randseed_ui(Random, 7000u + unsigned(b));
+        std::vector<TRun> Runs;
+        for (int c = 0; c < Count; ++c) {
+            const std::string N = Semiprime(Random, b);
+            Runs.push_back(RunOne(N, Threads, O));
+            if (Verbose) {
+                const TSiqsRunStats& S = Runs.back().Stats;
+                std::printf(
+                    "   %s %.1f ms k=%u s=%u M=%u T=%u LP=%u polys=%u a=%u cands=%llu full=%u "
+                    "comb=%u partials=%u dups=%u rels=%d rounds=%u\n",
+                    N.c_str(), Runs.back().Ms, S.Multiplier, S.PrimesPerA, S.HalfWidth, S.Threshold,
+                    S.LargePrimeBound, S.Polynomials, S.ACount, (unsigned long long)S.Candidates,
+                    S.FullRelations, S.Combined, S.PartialsStored, S.Duplicates, S.Relations,
+                    S.Rounds);
+            }
+        }
+        gmp_randclear(Random);
+        std::vector<TRun> Sorted = Runs;
+        std::sort(Sorted.begin(), Sorted.end(),
+                  [](const TRun& x, const TRun& y) { return x.Ms < y.Ms; });
+        const TRun& Med = Sorted[Sorted.size() / 2];
+        const int Ok =
+            int(std::count_if(Runs.begin(), Runs.end(), [](const TRun& r) { return r.Factored; }));
+        const TSiqsRunStats& S = Med.Stats;
+        std::printf(
+            "%5d %6.1f %5.0f %2d/%-2d %3u %4u %8u %9u %8llu %7u %7u %7d %6d %6d  %d %d %d %d\n", b,
+            Med.Ms, Sorted.back().Ms, Ok, Count, S.Multiplier, S.PrimesPerA, S.FBCount,
+            S.Polynomials, (unsigned long long)S.Candidates, S.FullRelations, S.Combined,
+            S.Relations, S.PhaseMs[2], S.PhaseMs[3], S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2],
+            S.PhaseMs[3]);
+        std::fflush(stdout);
+    }
+    return 0;
+}

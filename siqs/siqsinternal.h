@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The phases of the multiple-polynomial sieve, each working on the run's
+// TSiqsState. The tests and the benchmarks drive them one by one through
+// this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "siqs/siqsstate.h"
+
+namespace siqs::detail {
+
+// ---------------------------------------------------------------------------
+// Factor base and geometry (siqsbase.cpp)
+
+// The factor base of Size primes (k's primes in it), the geometry, the
+// thresholds and the generator of the values of a.
+void BuildBase(TSiqsState& State, TSiqsHost& Host, uint16_t Size);
+
+// ---------------------------------------------------------------------------
+// One worker's sieve (siqssieve.cpp)
+
+// The sieve of the polynomials of one unit, with its own arrays. Built on
+// the thread that uses it, from the shared part of the state, which it
+// reads and never writes.
+class TPolySieve {
+public:
+    explicit TPolySieve(const TSiqsShared& Shared);
+    TPolySieve(const TPolySieve&) = delete;
+    TPolySieve& operator=(const TPolySieve&) = delete;
+
+    // The unit of a: the roots of its first polynomial and the steps of
+    // the others. Out is cleared for the unit.
+    void StartUnit(const TPolyA& A, uint32_t Unit, TUnitResult& Out);
+    // Sieves the next polynomial of the unit into Out; false when the unit
+    // had none left.
+    bool SieveNext(TUnitResult& Out);
+
+    // For the tests: the current polynomial's b and c, and its roots as
+    // indices of the interval (entries 2 .. Count; a's primes 0).
+    i128 B() const { return FB; }
+    i128 C() const { return FC; }
+    uint32_t Polynomial() const { return FPoly; }  // polynomials started so far
+    const std::vector<uint16_t>& Roots1() const { return FRoot1; }
+    const std::vector<uint16_t>& Roots2() const { return FRoot2; }
+
+private:
+    void SetUpA();
+    void StepRoots(const TGrayStep& Step);
+    void SievePolynomial(TUnitResult& Out);
+    void FillBuckets();
+    void SieveBlock(uint32_t Block);
+    void ScanBlock(uint32_t Block, TUnitResult& Out);
+    void SplitCandidate(uint32_t Block, uint32_t Offset, TUnitResult& Out);
+
+    const TSiqsShared& FShared;
+    const TPolyA* FA = nullptr;
+    uint32_t FPoly = 0;  // polynomials of the unit started
+    i128 FB = 0, FC = 0;
+
+    std::vector<uint8_t> FLogs;         // the base's, a's primes 0
+    uint16_t FZeroed[MaxAPrimes] = {};  // the base indices whose log is 0
+    unsigned FZeroedCount = 0;
+    std::vector<uint16_t> FRoot1, FRoot2;  // interval indices of the current polynomial's roots
+    std::vector<uint16_t> FSteps;          // s x (Count + 1): 2 B_j / a mod p
+    std::vector<uint16_t> FNext1, FNext2;  // per block: the next hit from the block's start
+    std::vector<uint8_t> FSieve;           // one block
+    std::vector<uint32_t> FBuckets;        // Blocks x BucketCapacity: (index << 16) | offset
+    std::vector<uint32_t> FBucketFill;
+    std::vector<uint16_t> FCandidates;     // offsets of one block
+    std::vector<uint32_t> FCandidateBits;  // the block's candidates, a bit each
+    std::vector<uint32_t> FBucketHits;     // bucket entries at candidates
+    std::vector<uint16_t> FDividing;       // primes of one candidate
+    sieve::TExactDivisor FADivisors[MaxAPrimes];
+};
+
+// ---------------------------------------------------------------------------
+// The units in order (siqssource.cpp)
+
+// What a caller may choose about the sieve beyond the run's own figures.
+struct TSieveOptions {
+    unsigned Threads = 1;  // 1: every unit on the calling thread
+    // Called with a unit's number just before that unit is sieved, on the
+    // thread that sieves it (the tests raise errors inside workers here).
+    std::function<void(uint32_t Unit)> BeforeUnit;
+};
+
+class TUnitSource {
+public:
+    virtual ~TUnitSource() = default;
+    // The next unit's relations, valid until the next call; nil when the
+    // generator has no value of a left. An error met while that unit was
+    // sieved is raised here, as the calling thread would have met it.
+    virtual const TUnitResult* Next() = 0;
+};
+
+// The source of the units from First on. Its destructor stops the workers
+// (after the polynomial each is busy with) and waits for them.
+std::unique_ptr<TUnitSource> MakeUnitSource(TSiqsState& State, const TSieveOptions& Options,
+                                            uint32_t First);
+
+// The value of a of unit Unit, generated in order when it is new; false
+// when the generator has no more.
+bool UnitA(TSiqsState& State, uint32_t Unit, TPolyA& Out);
+
+// ---------------------------------------------------------------------------
+// Relations (siqscollect.cpp)
+
+// Ready for the first round: an empty row store, large-prime table,
+// coverage and cursor.
+void StartRelations(TSiqsState& State);
+// Takes the unit's relations from the cursor's on, in order; true as soon as
+// there are enough, the cursor then naming the next relation.
+bool CollectUnit(TSiqsState& State, const TUnitResult& Unit);
+bool EnoughRelations(const TSiqsState& State);
+int32_t MissingRelations(const TSiqsState& State);
+// The row store ready for a later round with room for Goal relations.
+void ResumeRelations(TSiqsState& State, int32_t Goal);
+
+// ---------------------------------------------------------------------------
+// The sieve, the elimination, the extraction and the run (siqsrun.cpp)
+
+enum class TSieveEnd { Enough, Exhausted, Aborted };
+TSieveEnd SieveRound(TSiqsState& State, TSiqsHost& Host, const TSieveOptions& Options);
+// The square-root step on the dependencies; true with P and Q the factors.
+bool ExtractFactor(TSiqsState& State, TSiqsHost& Host, PNumber P, PNumber Q);
+// The phases after SiqsPrepare, in rounds until a factor, the abort
+// request (false) or the cap.
+bool RunEngine(TSiqsState& State, TSiqsHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
+               PNumber P, PNumber Q, int32_t& Duration);
+
+}  // namespace siqs::detail

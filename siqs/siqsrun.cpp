@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One run of the multiple-polynomial sieve: the four phases in order, their
+// timing, the abort points, and the state that lives exactly as long as the
+// run.
+//
+// A round sieves until the stop rule holds, eliminates and tries the
+// dependencies. A round without a factor is followed by another on all the
+// relations found so far, with a few more: each round adds at least ten new
+// dependencies, each of which fails with a chance of one half for a product
+// of two primes. The rounds end with a factor, the abort request, or when
+// the generator has no new value of a (which the table's sizes never let
+// happen) or the relations would outgrow the counts of the elimination.
+#include <algorithm>
+#include <thread>
+
+#include "base/kvtclock.h"
+#include "sieve/gauss.h"
+#include "sieve/squareroot.h"
+#include "siqs/siqsinternal.h"
+
+namespace siqs::detail {
+
+namespace {
+
+// Relations a round adds to those whose dependencies all gave nothing.
+int32_t ExtraRelations(const TSiqsState& S) {
+    return std::max(10, S.Shared.Base.Count / 50);
+}
+
+// The most relations the run collects: its dependencies and trials are
+// counted in 16 bits.
+int32_t MaxRelations(const TSiqsState& S) {
+    return std::min(4 * (int32_t(S.Shared.Base.Count) + S.Params.Excess) + 100, 60000);
+}
+
+// What the square-root step needs of the relations the rows name.
+class TSiqsRowFactors : public sieve::TRowFactors {
+public:
+    explicit TSiqsRowFactors(const TSiqsState& S) : FState(S) {}
+
+    void MultiplyRoots(int32_t j, PNumber X, PNumber Scratch) override {
+        const sieve::TRelationRow& Row = FState.Store.Rows[j];
+        for (const sieve::TRelationKey Key : {Row.Pos, Row.PartnerPos}) {
+            if (Key != 0) {
+                sieve::U128ToNum(FState.Relations[Key - 1].AbsY, Scratch);
+                NumMul(X, Scratch);
+                NumMod(X, FState.KN);
+            }
+        }
+    }
+
+    sieve::u128 AddExponents(int32_t j, std::vector<uint32_t>& E) override {
+        const sieve::TRelationRow& Row = FState.Store.Rows[j];
+        for (const sieve::TRelationKey Key : {Row.Pos, Row.PartnerPos}) {
+            if (Key != 0) {
+                const TStoredRelation& R = FState.Relations[Key - 1];
+                for (uint32_t k = R.FirstFactor; k < R.FirstFactor + R.FactorCount; ++k) {
+                    ++E[FState.Factors[k]];
+                }
+            }
+        }
+        if (Row.PartnerPos == 0) {
+            return 1;
+        }
+        const uint64_t L = FState.Relations[Row.Pos - 1].Cofactor;
+        return L * L;
+    }
+
+private:
+    const TSiqsState& FState;
+};
+
+}  // namespace
+
+TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Options) {
+    const std::unique_ptr<TUnitSource> Units = MakeUnitSource(S, Options, S.Cursor.Unit);
+    for (;;) {
+        const TUnitResult* Unit = Units->Next();
+        if (Unit == nullptr) {
+            Host.ShowSieveProgress(S.Stats.Polynomials, MissingRelations(S));
+            sieve::PopRow(S.Store);
+            return TSieveEnd::Exhausted;
+        }
+        const bool Enough = CollectUnit(S, *Unit);
+        Host.ShowSieveProgress(S.Stats.Polynomials, MissingRelations(S));
+        if (Enough) {
+            sieve::PopRow(S.Store);
+            return TSieveEnd::Enough;
+        }
+        if (Host.CancelClicked()) {
+            sieve::PopRow(S.Store);
+            return TSieveEnd::Aborted;
+        }
+    }
+}
+
+bool ExtractFactor(TSiqsState& S, TSiqsHost& Host, PNumber P, PNumber Q) {
+    TSiqsRowFactors Factors(S);
+    sieve::TExtraction Run;
+    Run.KN = S.KN;
+    Run.Multiplier = S.Multiplier;
+    Run.Primes = &S.Shared.Base.Primes;
+    Run.Count = S.Shared.Base.Count;
+    Run.X = S.Work[0];
+    Run.Y = S.Work[1];
+    Run.L = S.Work[2];
+    Run.T = S.Work[3];
+    return sieve::ExtractFactor(S.Store, Factors, Run, Host, P, Q, S.Stats.Trials);
+}
+
+bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
+               PNumber P, PNumber Q, int32_t& Duration) {
+    // A phase's time: this round's is added to Duration, the host shows the
+    // phase's total over the rounds.
+    auto Complete = [&](int Phase, uint32_t Start) {
+        const int32_t Ms = static_cast<int32_t>(TickCount() - Start);
+        S.Stats.PhaseMs[Phase] += Ms;
+        Duration += Ms;
+        Host.PhaseStopped(Phase, S.Stats.PhaseMs[Phase]);
+    };
+
+    Host.PhaseStarted(0);
+    uint32_t Start = TickCount();
+    BuildBase(S, Host, BaseSize);
+    StartRelations(S);
+    Complete(0, Start);
+    if (Host.CancelClicked()) {
+        return false;
+    }
+
+    for (;;) {
+        Host.PhaseStarted(1);
+        Start = TickCount();
+        ++S.Stats.Rounds;
+        const TSieveEnd End = SieveRound(S, Host, Options);
+        S.Stats.Relations = S.Store.RowCount;
+        if (Host.CancelClicked()) {
+            return false;
+        }
+        Complete(1, Start);
+        if (Host.CancelClicked()) {
+            return false;
+        }
+
+        Host.PhaseStarted(2);
+        Start = TickCount();
+        sieve::Eliminate(S.Store, Host);
+        S.Stats.Dependencies = S.Store.DepCount;
+        Complete(2, Start);
+        if (Host.CancelClicked()) {
+            return false;
+        }
+
+        if (S.Store.RowCount > 0) {
+            Host.PhaseStarted(3);
+            Start = TickCount();
+            const bool Found = ExtractFactor(S, Host, P, Q);
+            if (Host.CancelClicked()) {
+                return false;
+            }
+            Complete(3, Start);
+            if (Host.CancelClicked()) {
+                return false;
+            }
+            if (Found) {
+                return true;
+            }
+        }
+
+        if (End == TSieveEnd::Exhausted) {
+            return true;
+        }
+        const int32_t Goal = S.Store.RowCount + ExtraRelations(S);
+        if (Goal > MaxRelations(S)) {
+            return true;
+        }
+        ResumeRelations(S, Goal);
+    }
+}
+
+}  // namespace siqs::detail
+
+using namespace siqs::detail;
+
+uint16_t SiqsSettleBaseSize(uint16_t BaseSize, int Bits) {
+    if (BaseSize == 0) {
+        return SiqsParams(Bits).BaseSize;
+    }
+    return std::clamp(BaseSize, SiqsMinBaseSize, SiqsMaxBaseSize);
+}
+
+TSiqsRunResult SiqsRun(TSiqsHost& Host, const TNumber* Value, uint16_t BaseSize, PNumber P,
+                       PNumber Q, int32_t& Duration, unsigned Threads) {
+    TSiqsRunResult Result;
+    const int Bits = NumBitLength(Value);
+    if (!SiqsBitsAccepted(Bits)) {
+        return Result;
+    }
+    TSiqsState S;
+    SiqsPrepare(S, Value);
+    Host.RunStarted();
+    Result.BaseSize = SiqsSettleBaseSize(BaseSize, S.Bits);
+    TSieveOptions Options;
+    const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
+    Options.Threads = Threads == 0 ? Cores : Threads;
+    const bool Completed = RunEngine(S, Host, Result.BaseSize, Options, P, Q, Duration);
+    Result.Outcome = Completed ? TSiqsOutcome::Completed : TSiqsOutcome::Aborted;
+    Result.Stats = S.Stats;
+    return Result;
+}
