@@ -88,14 +88,14 @@ uint16_t ChooseBasePrimes(const TNumber* KN, uint16_t Size, uint16_t Multiplier,
 }
 
 void ComputeBaseRoots(const TNumber* KN, const std::vector<uint16_t>& Primes, uint16_t Count,
-                      std::vector<uint16_t>& Roots, TBaseProgress& Progress) {
+                      std::vector<uint16_t>& Roots, TSieveHost& Host) {
     Roots.assign(Primes.size(), 0);
     for (unsigned i = 2; i <= Count; ++i) {
         const uint16_t p = Primes[i];
         const uint16_t r = NumModWord(KN, p);
         Roots[i] = r == 0 ? 0 : WordSqrtMod(r, p);
         if (i % 64 == 0) {
-            Progress.ShowBaseProgress(i);
+            Host.ShowBaseProgress(i);
         }
     }
 }

@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "arith/amv.h"
+#include "sieve/sievehost.h"
 
 namespace sieve {
-
-// The base's progress as the window shows it: called with 0 at the start,
-// 1 once the primes are chosen, every 64th prime index while the roots are
-// computed, and finally the number of primes in the base. No messages are
-// let through.
-class TBaseProgress {
-public:
-    virtual ~TBaseProgress() = default;
-    virtual void ShowBaseProgress(uint32_t Value) = 0;
-};
 
 // Primes[1] = 2, then the odd primes of the table, ascending, for which kN
 // is a quadratic residue, and those that divide Multiplier when it is above
@@ -33,7 +24,7 @@ uint16_t ChooseBasePrimes(const TNumber* KN, uint16_t Size, uint16_t Multiplier,
 // Roots[i] := a square root of kN modulo Primes[i] for i = 2 .. Count (0 for
 // a prime that divides kN), showing every 64th index.
 void ComputeBaseRoots(const TNumber* KN, const std::vector<uint16_t>& Primes, uint16_t Count,
-                      std::vector<uint16_t>& Roots, TBaseProgress& Progress);
+                      std::vector<uint16_t>& Roots, TSieveHost& Host);
 
 // The square root of A (0 < A < P, a quadratic residue) modulo the odd
 // prime P that NumSqrtMod gives, by the same steps in word arithmetic.

@@ -139,7 +139,7 @@ void EliminateColumn(TRowStore& S, TActiveRows& Active, THistorySpans& Spans, un
 
 }  // namespace
 
-void Eliminate(TRowStore& S, TEliminationProgress& Host) {
+void Eliminate(TRowStore& S, TSieveHost& Host) {
     S.HistWords = static_cast<uint16_t>((S.RowCount + 31) / 32);
     Host.SetProgressMax(S.ColCount);
     S.HistoryPool.assign(size_t(S.RowCount + 1) * S.HistWords, 0);

@@ -10,20 +10,12 @@
 #pragma once
 
 #include "sieve/rowstore.h"
+#include "sieve/sievehost.h"
 
 namespace sieve {
 
-// The progress bar of the elimination: its maximum (the number of columns)
-// with its position at 0, one step of 16 every 16 columns, and its position
-// set to the maximum at the end. No messages are let through.
-class TEliminationProgress {
-public:
-    virtual ~TEliminationProgress() = default;
-    virtual void SetProgressMax(int Max) = 0;
-    virtual void StepProgress() = 0;
-    virtual void FillProgress() = 0;
-};
-
-void Eliminate(TRowStore& Store, TEliminationProgress& Progress);
+// The host's bar: its maximum (the number of columns), one step of 16
+// every 16 columns, full at the end.
+void Eliminate(TRowStore& Store, TSieveHost& Host);
 
 }  // namespace sieve

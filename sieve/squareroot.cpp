@@ -159,7 +159,7 @@ bool AcceptGcd(PNumber KN, uint16_t k, PNumber P) {
     return false;
 }
 
-bool ExtractFactor(const TRowStore& S, TRowFactors& Factors, TExtraction& R, TTrialHost& Host,
+bool ExtractFactor(const TRowStore& S, TRowFactors& Factors, TExtraction& R, TSieveHost& Host,
                    PNumber P, PNumber Q, uint16_t& Trials) {
     const uint16_t n = S.DepCount;
     uint16_t c = 0;
@@ -176,7 +176,8 @@ bool ExtractFactor(const TRowStore& S, TRowFactors& Factors, TExtraction& R, TTr
         ++c;
         ++Trials;
         Host.ShowTrial(c, n);
-        if (Host.CancelClicked()) {
+        Host.ProcessMessages();
+        if (Host.AbortRequested()) {
             break;
         }
         DependencyProducts(S, Factors, R, History, E);

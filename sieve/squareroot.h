@@ -16,6 +16,7 @@
 #include "arith/amv.h"
 #include "sieve/rowstore.h"
 #include "sieve/sievearith.h"
+#include "sieve/sievehost.h"
 
 namespace sieve {
 
@@ -32,16 +33,6 @@ public:
     virtual u128 AddExponents(int32_t j, std::vector<uint32_t>& E) = 0;
 };
 
-// What the extraction reports and asks while it works.
-class TTrialHost {
-public:
-    virtual ~TTrialHost() = default;
-    // Before each trial, with Trial counting from 1 and Trials the number
-    // of dependencies; messages may be let through.
-    virtual void ShowTrial(uint16_t Trial, uint16_t Trials) = 0;
-    virtual bool CancelClicked() = 0;
-};
-
 // The numbers of the run that the extraction reads and works in.
 struct TExtraction {
     PNumber KN = nullptr;                                        // k * N; N on success
@@ -54,8 +45,9 @@ struct TExtraction {
 // Tries the dependencies of Store in row order. On success P = the factor
 // of N that a gcd gave, Q = N div P, KN holds N and true is returned;
 // otherwise P = Q = 0 and KN is kN again. Trials counts the trials made;
-// the abort request seen before a trial ends the loop without a factor.
-bool ExtractFactor(const TRowStore& Store, TRowFactors& Factors, TExtraction& Run, TTrialHost& Host,
+// before each trial the host is shown it, messages go through, and the
+// abort request ends the loop without a factor.
+bool ExtractFactor(const TRowStore& Store, TRowFactors& Factors, TExtraction& Run, TSieveHost& Host,
                    PNumber P, PNumber Q, uint16_t& Trials);
 
 // P = gcd(X - Y, kN) mod kN of one trial: true when it gives a proper factor

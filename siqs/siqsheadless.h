@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The multiple-polynomial sieve's host that shows nothing, for kvt-batch,
 // the tests and the benchmarks: the run starts at once, as if OK had been
-// pressed. Cancel can be requested in advance, after a given number of
-// calls to ShowSieveProgress, or at a given trial (for the abort paths).
+// pressed. It keeps the last figures of each report for the tests.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/headlesshost.h"
 #include "siqs/siqsengine.h"
 
-class TSiqsHeadlessHost : public TSiqsHost {
+// The abort request can be set in advance (RequestAbort), or at a given
+// call of ShowPolynomialProgress or at a given trial (for tests of the
+// abort paths).
+class TSiqsHeadlessHost : public TEngineHeadlessHost, public TSiqsHost {
 public:
-    void RunStarted() override {}
     void ShowBaseProgress(uint32_t Value) override { LastBaseProgress = Value; }
-    void ShowSieveProgress(uint32_t Polynomials, int32_t Missing) override {
+    void ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) override {
         LastPolynomials = Polynomials;
         LastMissing = Missing;
-        if (++SieveProgressCalls == CancelAfterSieveProgress) {
-            FCancelClicked = true;
+        if (++ProgressCalls == CancelAfterProgress) {
+            RequestAbort();
         }
     }
     void SetProgressMax(int Max) override {
@@ -30,20 +32,16 @@ public:
         LastTrial = Trial;
         LastTrials = Trials;
         if (Trial == CancelAtTrial) {
-            FCancelClicked = true;
+            RequestAbort();
         }
     }
-    bool CancelClicked() override { return FCancelClicked; }
-    void PhaseStarted(int) override {}
-    void PhaseStopped(int, int32_t) override {}
 
-    bool FCancelClicked = false;
-    int CancelAfterSieveProgress = -1;  // >= 1: set the flag at that call
-    int CancelAtTrial = -1;             // >= 1: set the flag at that trial
+    int CancelAfterProgress = -1;  // >= 1: abort requested at that call
+    int CancelAtTrial = -1;        // >= 1: abort requested at that trial
     uint32_t LastBaseProgress = 0;
     uint32_t LastPolynomials = 0;
     int32_t LastMissing = 0;
-    int SieveProgressCalls = 0;
+    int ProgressCalls = 0;
     int ProgressMax = 0;
     int ProgressPosition = 0;
     uint16_t LastTrial = 0;

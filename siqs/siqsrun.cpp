@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "base/kvtclock.h"
 #include "sieve/gauss.h"
 #include "sieve/squareroot.h"
 #include "siqs/siqsinternal.h"
@@ -77,17 +76,19 @@ TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Option
     for (;;) {
         const TUnitResult* Unit = Units->Next();
         if (Unit == nullptr) {
-            Host.ShowSieveProgress(S.Stats.Polynomials, MissingRelations(S));
+            Host.ShowPolynomialProgress(S.Stats.Polynomials, MissingRelations(S));
+            Host.ProcessMessages();
             sieve::PopRow(S.Store);
             return TSieveEnd::Exhausted;
         }
         const bool Enough = CollectUnit(S, *Unit);
-        Host.ShowSieveProgress(S.Stats.Polynomials, MissingRelations(S));
+        Host.ShowPolynomialProgress(S.Stats.Polynomials, MissingRelations(S));
+        Host.ProcessMessages();
         if (Enough) {
             sieve::PopRow(S.Store);
             return TSieveEnd::Enough;
         }
-        if (Host.CancelClicked()) {
+        if (Host.AbortRequested()) {
             sieve::PopRow(S.Store);
             return TSieveEnd::Aborted;
         }
@@ -112,54 +113,56 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
                PNumber P, PNumber Q, int32_t& Duration) {
     // A phase's time: this round's is added to Duration, the host shows the
     // phase's total over the rounds.
-    auto Complete = [&](int Phase, uint32_t Start) {
-        const int32_t Ms = static_cast<int32_t>(TickCount() - Start);
-        S.Stats.PhaseMs[Phase] += Ms;
+    auto Complete = [&](TEnginePhase Phase, uint32_t Start) {
+        const int32_t Ms = static_cast<int32_t>(Host.TickCount() - Start);
+        int32_t& Total = S.Stats.PhaseMs[static_cast<int>(Phase)];
+        Total += Ms;
         Duration += Ms;
-        Host.PhaseStopped(Phase, S.Stats.PhaseMs[Phase]);
+        Host.PhaseStopped(Phase, Total);
+        Host.ProcessMessages();
+    };
+    auto Begin = [&](TEnginePhase Phase) {
+        Host.PhaseStarted(Phase);
+        return Host.TickCount();
     };
 
-    Host.PhaseStarted(0);
-    uint32_t Start = TickCount();
+    uint32_t Start = Begin(TEnginePhase::FactorBase);
     BuildBase(S, Host, BaseSize);
     StartRelations(S);
-    Complete(0, Start);
-    if (Host.CancelClicked()) {
+    Complete(TEnginePhase::FactorBase, Start);
+    if (Host.AbortRequested()) {
         return false;
     }
 
     for (;;) {
-        Host.PhaseStarted(1);
-        Start = TickCount();
+        Start = Begin(TEnginePhase::Sieve);
         ++S.Stats.Rounds;
         const TSieveEnd End = SieveRound(S, Host, Options);
         S.Stats.Relations = S.Store.RowCount;
-        if (Host.CancelClicked()) {
+        if (Host.AbortRequested()) {
             return false;
         }
-        Complete(1, Start);
-        if (Host.CancelClicked()) {
+        Complete(TEnginePhase::Sieve, Start);
+        if (Host.AbortRequested()) {
             return false;
         }
 
-        Host.PhaseStarted(2);
-        Start = TickCount();
+        Start = Begin(TEnginePhase::Elimination);
         sieve::Eliminate(S.Store, Host);
         S.Stats.Dependencies = S.Store.DepCount;
-        Complete(2, Start);
-        if (Host.CancelClicked()) {
+        Complete(TEnginePhase::Elimination, Start);
+        if (Host.AbortRequested()) {
             return false;
         }
 
         if (S.Store.RowCount > 0) {
-            Host.PhaseStarted(3);
-            Start = TickCount();
+            Start = Begin(TEnginePhase::Extraction);
             const bool Found = ExtractFactor(S, Host, P, Q);
-            if (Host.CancelClicked()) {
+            if (Host.AbortRequested()) {
                 return false;
             }
-            Complete(3, Start);
-            if (Host.CancelClicked()) {
+            Complete(TEnginePhase::Extraction, Start);
+            if (Host.AbortRequested()) {
                 return false;
             }
             if (Found) {
@@ -189,22 +192,25 @@ uint16_t SiqsSettleBaseSize(uint16_t BaseSize, int Bits) {
     return std::clamp(BaseSize, SiqsMinBaseSize, SiqsMaxBaseSize);
 }
 
-TSiqsRunResult SiqsRun(TSiqsHost& Host, const TNumber* Value, uint16_t BaseSize, PNumber P,
-                       PNumber Q, int32_t& Duration, unsigned Threads) {
-    TSiqsRunResult Result;
-    const int Bits = NumBitLength(Value);
-    if (!SiqsBitsAccepted(Bits)) {
-        return Result;
+TEngineOutcome TSiqsEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
+                                TSiqsHost& Host) {
+    FSettledBaseSize = 0;
+    FStats = TSiqsRunStats();
+    if (!SiqsBitsAccepted(NumBitLength(Value))) {
+        return TEngineOutcome::Refused;
     }
     TSiqsState S;
     SiqsPrepare(S, Value);
     Host.RunStarted();
-    Result.BaseSize = SiqsSettleBaseSize(BaseSize, S.Bits);
+    Host.ProcessMessages();
+    FSettledBaseSize = SiqsSettleBaseSize(FBaseSize, S.Bits);
     TSieveOptions Options;
     const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
-    Options.Threads = Threads == 0 ? Cores : Threads;
-    const bool Completed = RunEngine(S, Host, Result.BaseSize, Options, P, Q, Duration);
-    Result.Outcome = Completed ? TSiqsOutcome::Completed : TSiqsOutcome::Aborted;
-    Result.Stats = S.Stats;
-    return Result;
+    Options.Threads = FThreads == 0 ? std::min(Cores, 1024u) : FThreads;
+    const bool Completed = RunEngine(S, Host, FSettledBaseSize, Options, P, Q, Duration);
+    FStats = S.Stats;
+    if (!Completed) {
+        return TEngineOutcome::Aborted;
+    }
+    return NumIsZero(P) ? TEngineOutcome::Failed : TEngineOutcome::Found;
 }

@@ -312,7 +312,8 @@ void TPolySieve::SieveBlock(uint32_t Block) {
                       Base.FirstFour);
     AddFewHits<4, 8>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstFour, Base.FirstTwo);
     AddFewHits<2, 4>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstTwo, Base.FirstOne);
-    AddFewHits<1, 2>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstOne, Base.FirstBucket);
+    AddFewHits<1, 2>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstOne,
+                     Base.FirstBucket);
     const uint32_t* Bucket = &FBuckets[size_t(Block) * G.BucketCapacity];
     const uint32_t Entries = FBucketFill[Block];
     for (uint32_t k = 0; k < Entries; ++k) {

@@ -15,7 +15,10 @@ using namespace siqs::test;
 namespace {
 
 struct TRunOutcome {
-    TSiqsRunResult Result;
+    TEngineOutcome Outcome = TEngineOutcome::Refused;
+    TSiqsRunStats Stats;
+    uint16_t BaseSize = 0;
+    int32_t Duration = 0;
     std::string P, Q;
 };
 
@@ -26,10 +29,13 @@ TRunOutcome Factor(const std::string& N, unsigned Threads, TSiqsHost* Host = nul
     FromMpz(Value, TMpz(N));
     NumSetWord(0, P);
     NumSetWord(0, Q);
-    int32_t Duration = 0;
+    TSiqsEngine Engine;
+    Engine.SetThreads(Threads);
+    Engine.SetBaseSize(BaseSize);
     TRunOutcome Out;
-    Out.Result =
-        SiqsRun(Host != nullptr ? *Host : Headless, Value, BaseSize, P, Q, Duration, Threads);
+    Out.Outcome = Engine.Run(Value, P, Q, Out.Duration, Host != nullptr ? *Host : Headless);
+    Out.Stats = Engine.Stats();
+    Out.BaseSize = Engine.SettledBaseSize();
     Out.P = TMpz(P).str();
     Out.Q = TMpz(Q).str();
     return Out;
@@ -39,8 +45,8 @@ TRunOutcome Factor(const std::string& N, unsigned Threads, TSiqsHost* Host = nul
 ::testing::AssertionResult Factors(const std::string& N, const TRunOutcome& Run) {
     TMpz n(N), p(Run.P), q(Run.Q), pq;
     mpz_mul(pq, p, q);
-    if (Run.Result.Outcome != TSiqsOutcome::Completed || mpz_cmp_ui(p, 1) <= 0 ||
-        mpz_cmp(p, n) >= 0 || mpz_cmp(pq, n) != 0) {
+    if (Run.Outcome != TEngineOutcome::Found || mpz_cmp_ui(p, 1) <= 0 || mpz_cmp(p, n) >= 0 ||
+        mpz_cmp(pq, n) != 0) {
         return ::testing::AssertionFailure() << N << " gave " << Run.P << " * " << Run.Q;
     }
     return ::testing::AssertionSuccess();
@@ -69,7 +75,7 @@ TEST_P(SiqsSizes, FactorsBalancedSemiprimes) {
         const std::string N = Semiprime(Random, GetParam().Bits);
         const TRunOutcome Run = Factor(N, 0);
         EXPECT_TRUE(Factors(N, Run));
-        EXPECT_EQ(Run.Result.Stats.Duplicates + Run.Result.Stats.FullRelations > 0, true);
+        EXPECT_GT(Run.Stats.FullRelations, 0u);
     }
     gmp_randclear(Random);
 }
@@ -131,7 +137,7 @@ TEST_F(SiqsRun, GoesOnWhileEveryDependencyIsTrivial) {
         NumSetWord(0, Q);
         ASSERT_TRUE(RunEngine(S, Host, S.Params.BaseSize, Options, P, Q, Duration));
         TRunOutcome Run;
-        Run.Result.Outcome = TSiqsOutcome::Completed;
+        Run.Outcome = NumIsZero(P) ? TEngineOutcome::Failed : TEngineOutcome::Found;
         Run.P = TMpz(P).str();
         Run.Q = TMpz(Q).str();
         EXPECT_TRUE(Factors(N, Run));
@@ -152,16 +158,16 @@ TEST_F(SiqsRun, GoesOnWhileEveryDependencyIsTrivial) {
 // phase.
 class TCancellingHost : public TSiqsHeadlessHost {
 public:
-    void PhaseStarted(int Phase) override {
-        Started.push_back(Phase);
-        if (Phase == CancelAtStart) {
-            FCancelClicked = true;
+    void PhaseStarted(TEnginePhase Phase) override {
+        Started.push_back(int(Phase));
+        if (int(Phase) == CancelAtStart) {
+            RequestAbort();
         }
     }
-    void PhaseStopped(int Phase, int32_t) override {
-        Stopped.push_back(Phase);
-        if (Phase == CancelAtStop) {
-            FCancelClicked = true;
+    void PhaseStopped(TEnginePhase Phase, int32_t) override {
+        Stopped.push_back(int(Phase));
+        if (int(Phase) == CancelAtStop) {
+            RequestAbort();
         }
     }
     int CancelAtStart = -1, CancelAtStop = -1;
@@ -184,17 +190,17 @@ TEST_P(SiqsAbort, EndsTheRunAndReleasesEverything) {
         TCancellingHost Host;
         Host.CancelAtStart = c.AtStart;
         Host.CancelAtStop = c.AtStop;
-        Host.CancelAfterSieveProgress = c.AfterSieveProgress;
+        Host.CancelAfterProgress = c.AfterSieveProgress;
         Host.CancelAtTrial = c.AtTrial;
         const TRunOutcome Run = Factor(N, Threads, &Host);
-        EXPECT_EQ(Run.Result.Outcome, TSiqsOutcome::Aborted) << Threads << " threads";
+        EXPECT_EQ(Run.Outcome, TEngineOutcome::Aborted) << Threads << " threads";
         EXPECT_EQ(Host.Stopped, c.Stopped) << Threads << " threads";
         EXPECT_EQ(Run.P != "0", c.KeepsFactor);
         for (int Phase = 0; Phase < 4; ++Phase) {
             const bool Done =
                 std::find(c.Stopped.begin(), c.Stopped.end(), Phase) != c.Stopped.end();
             if (!Done) {
-                EXPECT_EQ(Run.Result.Stats.PhaseMs[Phase], 0) << "phase " << Phase;
+                EXPECT_EQ(Run.Stats.PhaseMs[Phase], 0) << "phase " << Phase;
             }
         }
     }
@@ -247,7 +253,12 @@ TEST_F(SiqsRun, ErrorInAWorkerReachesTheCaller) {
 TEST_F(SiqsRun, RefusesSizesOutsideItsRange) {
     // 2^32 - 1 (32 bits) and a product of 168 bits.
     for (const char* N : {"4294967295", "187072209578355573530071658587684226515959365500929"}) {
-        EXPECT_EQ(Factor(N, 1).Result.Outcome, TSiqsOutcome::Refused) << N;
+        TSiqsHeadlessHost Host;
+        Host.SetAbortCheck([] {
+            ADD_FAILURE() << "the host of a refused run is asked";
+            return false;
+        });
+        EXPECT_EQ(Factor(N, 1, &Host).Outcome, TEngineOutcome::Refused) << N;
     }
     EXPECT_FALSE(SiqsBitsAccepted(32));
     EXPECT_TRUE(SiqsBitsAccepted(33));
@@ -264,8 +275,22 @@ TEST_F(SiqsRun, SettlesTheBaseSize) {
     const std::string N = "1186446480399271467040961376407659";
     const TRunOutcome Run = Factor(N, 1, nullptr, 300);
     EXPECT_TRUE(Factors(N, Run));
-    EXPECT_EQ(Run.Result.BaseSize, 300);
-    EXPECT_LE(Run.Result.Stats.FBCount, 300);
+    EXPECT_EQ(Run.BaseSize, 300);
+    EXPECT_LE(Run.Stats.FBCount, 300);
+}
+
+// Each phase is timed on the host's clock: here every reading is a second
+// later than the last, and each phase reads it as it starts and as it ends.
+TEST_F(SiqsRun, PhasesAreTimedOnTheHostsClock) {
+    TSiqsHeadlessHost Host;
+    Host.SetClock([Now = uint32_t(0)]() mutable { return Now += 1000; });
+    const TRunOutcome Run = Factor("1186446480399271467040961376407659", 1, &Host);
+    ASSERT_TRUE(Factors("1186446480399271467040961376407659", Run));
+    ASSERT_EQ(Run.Stats.Rounds, 1);
+    for (int Phase = 0; Phase < 4; ++Phase) {
+        EXPECT_EQ(Run.Stats.PhaseMs[Phase], 1000) << "phase " << Phase;
+    }
+    EXPECT_EQ(Run.Duration, 4000);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,16 +14,15 @@ namespace {
 class TDigestHost : public TSiqsHeadlessHost {
 public:
     void ShowBaseProgress(uint32_t Value) override { Add(1, Value); }
-    void ShowSieveProgress(uint32_t Polynomials, int32_t Missing) override {
-        TSiqsHeadlessHost::ShowSieveProgress(Polynomials, Missing);
+    void ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) override {
         Add(2, Polynomials, uint64_t(int64_t(Missing)));
     }
     void SetProgressMax(int Max) override { Add(3, uint64_t(Max)); }
     void StepProgress() override { Add(4); }
     void FillProgress() override { Add(5); }
     void ShowTrial(uint16_t Trial, uint16_t Trials) override { Add(6, Trial, Trials); }
-    void PhaseStarted(int Phase) override { Add(7, uint64_t(Phase)); }
-    void PhaseStopped(int Phase, int32_t) override { Add(8, uint64_t(Phase)); }
+    void PhaseStarted(TEnginePhase Phase) override { Add(7, uint64_t(Phase)); }
+    void PhaseStopped(TEnginePhase Phase, int32_t) override { Add(8, uint64_t(Phase)); }
 
     TDigest Calls;
 
