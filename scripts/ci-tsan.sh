@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# CI step: the sieve's worker threads under ThreadSanitizer. Builds, with
-# Clang in build-tsan/, the thread tests, the sieve's kvt-batch tests and
+# CI step: the sieves' worker threads under ThreadSanitizer. Builds, with
+# Clang in build-tsan/, the thread tests of both sieves, the sieve's kvt-batch tests and
 # kvt-batch, runs the two test programs and kvt-batch on four numbers with
 # four threads; the first race or lock fault stops the program that shows
 # it, and the step fails.
@@ -13,9 +13,9 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Sanitize \
     -DKVT_TSAN=ON -DKVT_BUILD_BENCH=OFF > /dev/null
-cmake --build build-tsan --target qs_test_qs_threads run_test_kvtbatch_qs kvt-batch
+cmake --build build-tsan --target qs_test_qs_threads siqs_test_siqs_threads run_test_kvtbatch_qs kvt-batch
 
-for test in qs_test_qs_threads run_test_kvtbatch_qs; do
+for test in qs_test_qs_threads siqs_test_siqs_threads run_test_kvtbatch_qs; do
     echo "$test sous ThreadSanitizer :"
     "build-tsan/tests/$test" --gtest_brief=1
 done

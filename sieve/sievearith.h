@@ -23,8 +23,12 @@
 #define KVT_SIEVE_SANITIZED 1
 #endif
 #endif
+// Clang refuses noinline beside target_clones, and never inlines a
+// function with clones anyway.
 #if defined(KVT_SIEVE_SANITIZED)
 #define KVT_SIEVE_HOT_LOOP __attribute__((noinline))
+#elif defined(__clang__)
+#define KVT_SIEVE_HOT_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define KVT_SIEVE_HOT_LOOP __attribute__((noinline, target_clones("avx2", "default")))
 #endif
