@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # CI step: the sieves' worker threads under ThreadSanitizer. Builds, with
 # Clang in build-tsan/, the thread tests of both sieves, the sieve's kvt-batch tests and
-# kvt-batch, runs the two test programs and kvt-batch on four numbers with
+# kvt-batch, runs the three test programs and kvt-batch on four numbers with
 # four threads; the first race or lock fault stops the program that shows
 # it, and the step fails.
 set -euo pipefail
