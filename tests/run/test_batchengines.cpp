@@ -8,42 +8,41 @@
 
 namespace {
 
-// A clock that moves on by Step milliseconds at each reading, so that
+// One Factorize of an engine on the product of two 10-digit primes, with
+// the host's clock moving on by Step milliseconds at each reading, so that
 // every phase takes Step.
-std::function<uint32_t()> SteppingClock(uint32_t Step) {
-    return [Step, Now = uint32_t(0)]() mutable { return Now += Step; };
-}
+class TBatchEngineFixture : public ::testing::Test {
+protected:
+    template <class TEngine>
+    void Factorize(TEngine& Engine, uint32_t Step) {
+        AmvInit();
+        NumFromStr("1000000016000000063", N);
+        Engine.Host().SetClock([Step, Now = uint32_t(0)]() mutable { return Now += Step; });
+        Engine.Factorize(N, P, Q, Duration);
+        EXPECT_EQ(Engine.LastOutcome(), TEngineOutcome::Found);
+        NumMul(P, Q);
+        EXPECT_EQ(NumCompare(P, N), 0);
+    }
 
-TEST(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
-    AmvInit();
     TNumberHolder N;
     TNumberHolder P;
     TNumberHolder Q;
-    NumFromStr("1000000016000000063", N);
     int32_t Duration = 0;
+};
+
+class RhoBatchEngineTest : public TBatchEngineFixture {};
+class QSBatchEngineTest : public TBatchEngineFixture {};
+
+TEST_F(RhoBatchEngineTest, FactorizeReturnsBothFactorsAndTheDuration) {
     TRhoBatchEngine Engine;
-    Engine.Host().SetClock(SteppingClock(1999));
-    Engine.Factorize(N, P, Q, Duration);
-    EXPECT_EQ(Engine.LastOutcome(), TEngineOutcome::Found);
-    NumMul(P, Q);
-    EXPECT_EQ(NumCompare(P, N), 0);
+    Factorize(Engine, 1999);
     // The walks, on the host's clock.
     EXPECT_EQ(Duration, 1999);
 }
 
-TEST(QSBatchEngineTest, FactorizeRunsWithItsSettingsAndAddsEachPhase) {
-    AmvInit();
-    TNumberHolder N;
-    TNumberHolder P;
-    TNumberHolder Q;
-    NumFromStr("1000000016000000063", N);
-    int32_t Duration = 0;
+TEST_F(QSBatchEngineTest, FactorizeRunsWithItsSettingsAndAddsEachPhase) {
     TQSBatchEngine Engine(50, 2);
-    Engine.Host().SetClock(SteppingClock(1000));
-    Engine.Factorize(N, P, Q, Duration);
-    EXPECT_EQ(Engine.LastOutcome(), TEngineOutcome::Found);
-    NumMul(P, Q);
-    EXPECT_EQ(NumCompare(P, N), 0);
+    Factorize(Engine, 1000);
     // The size field of 50 is settled to the least size, 70.
     EXPECT_EQ(Engine.Engine().SettledBaseSize(), 70);
     // Four phases of one round, each one step of the host's clock.
