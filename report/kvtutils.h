@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arith/amv.h"
 #include "report/editor.h"
@@ -23,6 +24,13 @@ void AddSeparator(TEditor& Memo);
 void AddTitle(const std::string& Title, TEditor& Memo);
 
 bool EliminateSmallPrimes(PNumber X, TEditor& Memo);
+// The same, and each prime divided out, with its exponent, appended to
+// Found in increasing order.
+struct TSmallFactor {
+    uint16_t Prime;
+    uint16_t Exponent;
+};
+bool EliminateSmallPrimes(PNumber X, TEditor& Memo, std::vector<TSmallFactor>& Found);
 uint16_t PerfectPowerExponent(const TNumber* X);
 void IntegerRoot(const TNumber* X, PNumber Root, uint16_t K);
 

@@ -13,6 +13,11 @@ const std::string EliminationUnderline = " " + std::string(52, '~');
 }  // namespace
 
 bool EliminateSmallPrimes(PNumber X, TEditor& Memo) {
+    std::vector<TSmallFactor> Found;
+    return EliminateSmallPrimes(X, Memo, Found);
+}
+
+bool EliminateSmallPrimes(PNumber X, TEditor& Memo, std::vector<TSmallFactor>& Found) {
     // Every prime divides zero without end; there is nothing to report.
     if (NumIsZero(X)) {
         return false;
@@ -48,6 +53,7 @@ bool EliminateSmallPrimes(PNumber X, TEditor& Memo) {
             line += std::to_string(e);
         }
         Memo.AddLine(line);
+        Found.push_back({p, e});
     }
 
     if (!found) {

@@ -83,12 +83,16 @@ TEngineOutcome TRhoEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32
     if (FBoundIndex < 1 || FBoundIndex > RhoBoundCount) {
         throw EKvt("Limite de la rho-méthode invalide : " + std::to_string(FBoundIndex));
     }
+    if (FStageLimit > RhoMaxStages) {
+        throw EKvt("Limite de la rho-méthode invalide : " + std::to_string(FStageLimit) +
+                   " étapes");
+    }
     FConstant = 1;
     FCounter = 1;
     FRestarts = 0;
-    const uint16_t Stages = BoundStages[FBoundIndex];
+    const uint16_t Stages = FStageLimit != 0 ? FStageLimit : BoundStages[FBoundIndex];
     Host.RunStarted();
-    Host.ShowBlockBound(BoundMax[FBoundIndex]);
+    Host.ShowBlockBound(2 << Stages);
     Host.PhaseStarted(TEnginePhase::RhoWalk);
     const uint32_t Start = Host.TickCount();
 

@@ -17,6 +17,7 @@ constexpr std::array<uint16_t, 5> BoundMax = {0, 1024, 2048, 4096, 8192};
 constexpr std::array<uint16_t, 5> BoundStages = {0, 9, 10, 11, 12};
 constexpr int RhoBlockSteps = 512;
 constexpr uint16_t RhoBoundCount = 4;
+constexpr uint16_t RhoMaxStages = 14;
 
 // The constant that follows C after a restart: C + 1, and 1 in place of 0.
 constexpr uint16_t NextRhoConstant(uint16_t C) {
@@ -51,6 +52,11 @@ public:
     // The bound of the next runs, 1 = 1024 ... 4 = 8192 (1 at first).
     void SetBoundIndex(uint16_t Index) { FBoundIndex = Index; }
     uint16_t BoundIndex() const { return FBoundIndex; }
+    // A shorter or longer walk than the bound index gives, for a caller
+    // that budgets the method itself: the stages of an attempt, 1 to
+    // RhoMaxStages (its block bound 2^(Stages + 1)); 0 (at first) takes
+    // the stages of the bound index.
+    void SetStageLimit(uint16_t Stages) { FStageLimit = Stages; }
 
     // Looks for a proper factor of the odd composite Value (no prime factor
     // below 65536, not a perfect power) within the bound, starting with the
@@ -59,7 +65,8 @@ public:
     // abort during the walks give P = Q = 0; an abort seen once the walks
     // are over keeps what they left. Duration gets the time of the walks
     // added unless they were abandoned. A bound index outside 1..4 throws
-    // EKvt before anything is reported.
+    // EKvt before anything is reported, as does a stage limit above
+    // RhoMaxStages.
     TEngineOutcome Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,
                        TRhoHost& Host);
 
@@ -90,6 +97,7 @@ private:
     void CountBlock(unsigned Every, TRhoHost& Host);
 
     uint16_t FBoundIndex = 1;
+    uint16_t FStageLimit = 0;
     uint16_t FConstant = 1;
     uint16_t FCounter = 1;
     uint32_t FRestarts = 0;

@@ -9,8 +9,11 @@
 #include "arith/amv.h"
 #include "engine/factorengine.h"
 #include "report/editor.h"
+#include "run/runreport.h"
 
-enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1 };
+// The methods of the runs: one split by Pollard's rho method or the
+// quadratic sieve, or the complete factorisation (run/completerun.h).
+enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1, fmComplete = 2 };
 
 // The most decimal digits of a number that the program factorises.
 constexpr int MaxFactorDigits = 50;
@@ -46,6 +49,3 @@ enum class TRunOutcome {
 // the closing block, then goes on to the caller.
 TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo,
                              TFactorEngine& Engine, TRunHost& Host);
-
-// "0 s", "59 s", "1 mn 00 s", "62 mn 05 s".
-std::string FormatDuration(int32_t Ms);

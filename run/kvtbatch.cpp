@@ -7,6 +7,7 @@
 
 #include "report/kvtutils.h"
 #include "run/batchengines.h"
+#include "run/completeheadless.h"
 #include "run/kvtversion.h"
 
 namespace {
@@ -77,10 +78,18 @@ const TBatchOption BatchOptionTable[] = {
          Options.Method = fmQS;
          return true;
      }},
+    {"--complet", nullptr, nullptr, nullptr,
+     "factorisation complète en facteurs premiers, la méthode\n"
+     "choisie par le programme pour chaque valeur : une courte\n"
+     "rho-méthode, puis le crible quadratique",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Method = fmComplete;
+         return true;
+     }},
     {"--base-size", nullptr, "N", "demande un nombre entier positif ou nul",
      "dimension de la base de factorisation du crible : 0 pour\n"
      "l'évaluation automatique (par défaut), sinon ramenée\n"
-     "entre 70 et 3400",
+     "entre 70 et 3400 ; avec --complet, celle de chaque crible",
      TakeBaseSize},
     {"--threads", nullptr, "N", "demande un nombre de fils d'exécution entre 1 et 1024",
      "nombre de fils d'exécution du crible, de 1 à 1024 (par\n"
@@ -91,8 +100,11 @@ const TBatchOption BatchOptionTable[] = {
      }},
     {"--bound", nullptr, "L", "demande une limite parmi 1024, 2048, 4096 et 8192",
      "limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
-     "ou 8192 (1024 par défaut)",
+     "ou 8192 (1024 par défaut) ; avec --complet, celle de la\n"
+     "première rho-méthode sur chaque valeur (sinon une limite\n"
+     "qui croît avec la taille de la valeur)",
      [](const std::string& Value, TBatchOptions& Options) {
+         Options.RhoBoundGiven = true;
          return Choose(BoundChoices, Value, Options.RhoBoundIndex);
      }},
     {"--bases", nullptr, "B", "demande un nombre de bases parmi 5, 10, 20 et 50",
@@ -354,6 +366,11 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
     }
 }
 
+std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options) {
+    const uint16_t Stages = Options.RhoBoundGiven ? BoundStages[Options.RhoBoundIndex] : 0;
+    return std::make_unique<TCompleteBatchEngine>(Stages, Options.QSBaseSize, Options.QSThreads);
+}
+
 int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,
              std::ostream& Err) {
     TBatchOptions Options;
@@ -384,8 +401,11 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
 
     AmvInit();
     BaseCount = Options.Bases;
-    const std::unique_ptr<TFactorEngine> Engine = MakeBatchEngine(Options);
-    if (!Engine) {
+    const bool Complete = Options.Method == fmComplete;
+    const std::unique_ptr<TFactorEngine> Engine = Complete ? nullptr : MakeBatchEngine(Options);
+    const std::unique_ptr<TCompleteFactorizer> CompleteEngine =
+        Complete ? MakeCompleteEngine(Options) : nullptr;
+    if (!Engine && !CompleteEngine) {
         Err << "kvt-batch : cette méthode de factorisation n'est pas disponible.\n";
         return BatchBadArgument;
     }
@@ -408,8 +428,10 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
         TBatchHost Host(Memo);
         try {
             NumFromStr(Text, N);
-            if (RunFactorization(Options.Method, RunNumbers, Memo, *Engine, Host) !=
-                TRunOutcome::Complete) {
+            const TRunOutcome Outcome =
+                Complete ? RunCompleteFactorization(RunNumbers, Memo, *CompleteEngine, Host)
+                         : RunFactorization(Options.Method, RunNumbers, Memo, *Engine, Host);
+            if (Outcome != TRunOutcome::Complete) {
                 Failed = true;
             }
             PrintLines(Memo, Out);

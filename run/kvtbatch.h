@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/factorengine.h"
+#include "run/completerun.h"
 #include "run/factorizationrun.h"
 
 // Exit codes.
@@ -19,6 +20,7 @@ constexpr int BatchBadArgument = 2;   // an argument could not be used
 struct TBatchOptions {
     TFactorMethod Method = fmRho;
     uint16_t RhoBoundIndex = 1;  // 1 = 1024, 2 = 2048, 3 = 4096, 4 = 8192
+    bool RhoBoundGiven = false;  // --bound given: the complete run's rho pass takes it
     uint16_t Bases = 20;
     uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
     unsigned QSThreads = 0;   // threads of the sieve; 0 for the machine's
@@ -39,8 +41,13 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
 // French reason.
 std::string CheckBatchNumber(const std::string& Text);
 
-// The engine that a run of the options uses, started at once.
+// The engine that a run of the options uses, started at once; none for
+// the complete factorisation, which has its own.
 std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options);
+// The complete factorisation's engine with the options' settings: --bound
+// for its rho pass (else the pass's budget by size), --base-size and
+// --threads for its sieve.
+std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options);
 
 // The whole program: reports on Out, messages on Err, numbers from In when
 // none is given in Args. Returns the exit code.

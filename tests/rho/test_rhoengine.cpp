@@ -231,6 +231,24 @@ TEST_P(RhoBoundTest, BoundReachedLeavesNoFactorAndSetsDuration) {
 INSTANTIATE_TEST_SUITE_P(Bounds, RhoBoundTest, ::testing::Values(1, 2, 3, 4),
                          NameBy([](uint16_t Index) { return "Bound" + std::to_string(Index); }));
 
+// A stage limit in place of the bound index: the walks of that many stages,
+// shown against the bound 2^(Stages + 1); 0 gives the bound index back.
+TEST_F(RhoEngineTest, StageLimitSetsTheLengthOfTheWalks) {
+    SetValue(
+        Product(NextPrime("1000000000000000000000000"), NextPrime("3000000000000000000000000")));
+    for (const uint16_t Stages : {1, 5, 7}) {
+        Engine.SetStageLimit(Stages);
+        ASSERT_EQ(Run(4), TEngineOutcome::Failed) << Stages;
+        EXPECT_EQ(Host.Max, 2 << Stages) << Stages;
+        EXPECT_EQ(Engine.Counter(), (2 << Stages) - 1) << Stages;
+    }
+    Engine.SetStageLimit(0);
+    ASSERT_EQ(Run(1), TEngineOutcome::Failed);
+    EXPECT_EQ(Host.Max, BoundMax[1]);
+    Engine.SetStageLimit(RhoMaxStages + 1);
+    EXPECT_THROW(Run(1), EKvt);
+}
+
 TEST_F(RhoEngineTest, BadBoundIndexIsRefused) {
     SetValue("1000000016000000063");
     EXPECT_THROW(Run(0), EKvt);
