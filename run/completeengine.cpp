@@ -44,8 +44,8 @@ unsigned TCompleteEngine::SieveThreads(int Bits) const {
     return Bits < SieveThreadsFromBits ? 1 : FThreads;
 }
 
-TEngineOutcome TCompleteEngine::Run(TFactorList& Factors, TSplitJournal& Journal,
-                                    int32_t& Duration, TCompleteHost& Host) {
+TEngineOutcome TCompleteEngine::Run(TFactorList& Factors, TSplitJournal& Journal, int32_t& Duration,
+                                    TCompleteHost& Host) {
     if (!Factors.NextComposite()) {
         return TEngineOutcome::Found;
     }

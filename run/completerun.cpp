@@ -34,8 +34,7 @@ void AddUnderlined(const std::string& Heading, TEditor& Memo) {
 class TReportJournal : public TSplitJournal {
 public:
     // Value is the value given to the splits, named by the letter Letter.
-    TReportJournal(TEditor& Memo, const TNumber* Value, int Letter)
-        : FMemo(Memo), FNext(Letter) {
+    TReportJournal(TEditor& Memo, const TNumber* Value, int Letter) : FMemo(Memo), FNext(Letter) {
         Name(Value);
     }
 
@@ -119,8 +118,8 @@ void WriteResult(const std::vector<TSmallFactor>& SmallPrimes, const TFactorList
         Terms.push_back(Term(Journal.Name(&Entry->Value), Entry->Exponent));
     }
 
-    AddUnderlined(Left.empty() ? " Décomposition en facteurs premiers" : " Décomposition incomplète",
-                  Memo);
+    AddUnderlined(
+        Left.empty() ? " Décomposition en facteurs premiers" : " Décomposition incomplète", Memo);
     for (const std::string& Line : ProductLines(" N = ", Terms)) {
         Memo.AddLine(Line);
     }

@@ -36,7 +36,8 @@ TRunOutcome RunCompleteFactorization(const TRunNumbers& Numbers, TEditor& Memo,
 // The lines of a product " N = a x b x ...": as many terms on a line as fit
 // in the report's width (76 characters, the separator's), the next lines
 // beginning with " x " under the "=".
-std::vector<std::string> ProductLines(const std::string& Head, const std::vector<std::string>& Terms);
+std::vector<std::string> ProductLines(const std::string& Head,
+                                      const std::vector<std::string>& Terms);
 
 // The name of a method in the report.
 const char* SplitMethodName(TSplitMethod Method);

@@ -30,8 +30,8 @@ bool WriteReport(const TRunNumbers& Numbers, TEditor& Memo, TFactorEngine& Engin
         NumSwap(Numbers.FactorP, Numbers.FactorQ);
     }
     Memo.AddLine("");
-    Memo.AddLine(JoinedLine(
-        {" ", ReportLetter(L), " = ", ReportLetter(L + 1), " x ", ReportLetter(L + 2)}));
+    Memo.AddLine(
+        JoinedLine({" ", ReportLetter(L), " = ", ReportLetter(L + 1), " x ", ReportLetter(L + 2)}));
     Memo.AddLine(" ~~~~~~~~~");
     DescribeNumber(Numbers.FactorP, ReportLabel(L + 1), Memo);
     Memo.AddLine("");

@@ -61,8 +61,8 @@ TReportOpening WriteReportOpening(PNumber Work, PNumber Root, TEditor& Memo) {
     const uint16_t K = PerfectPowerExponent(Work);
     if (K >= 2) {
         Memo.AddLine("");
-        Memo.AddLine(JoinedLine({" ", ReportLetter(L), " = ", ReportLetter(L + 1), "^",
-                                 std::to_string(K)}));
+        Memo.AddLine(
+            JoinedLine({" ", ReportLetter(L), " = ", ReportLetter(L + 1), "^", std::to_string(K)}));
         Memo.AddLine(" ~~~~~~~");
         ++L;
         Opening.Power = K;

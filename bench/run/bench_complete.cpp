@@ -191,17 +191,18 @@ void SampleTable(const std::vector<int>& Sizes, int Count, unsigned Threads, boo
             std::snprintf(GpText, sizeof GpText, "%.2f", Median(Gp));
             std::snprintf(Ratio, sizeof Ratio, "%.2f", Median(Ours) / Median(Gp));
         }
-        std::printf("%7d %5d/%-3d %10.2f %10s %8s\n", Digits, Complete, Count, Median(Ours),
-                    GpText, Ratio);
+        std::printf("%7d %5d/%-3d %10.2f %10s %8s\n", Digits, Complete, Count, Median(Ours), GpText,
+                    Ratio);
         std::fflush(stdout);
     }
 }
 
 void BudgetTable(const std::vector<int>& Sizes, int Count, const std::vector<int>& Stages,
                  unsigned Threads) {
-    std::printf("\nRho pass budget: the complete run against the sieve alone on the composite "
-                "part, %u threads\n",
-                Threads);
+    std::printf(
+        "\nRho pass budget: the complete run against the sieve alone on the composite "
+        "part, %u threads\n",
+        Threads);
     std::printf("%7s %7s %7s %12s %12s %8s\n", "digits", "stages", "numbers", "complete ms",
                 "sieve ms", "ratio");
     for (const int Digits : Sizes) {

@@ -61,7 +61,8 @@ inline TCompleteReport ReadCompleteReport(const std::vector<std::string>& Lines,
     for (const std::string& Line : Lines) {
         const size_t Equal = Line.find(" = ");
         if (Line.size() > 1 && Line[0] == ' ' && Equal != std::string::npos &&
-            IsNumber(Line.substr(Equal + 3)) && Line.substr(1, Equal - 1).find(' ') == std::string::npos) {
+            IsNumber(Line.substr(Equal + 3)) &&
+            Line.substr(1, Equal - 1).find(' ') == std::string::npos) {
             Values[Line.substr(1, Equal - 1)] = Digits(Line.substr(Equal + 3));
         }
     }
@@ -148,7 +149,8 @@ inline TCompleteReport ReadCompleteReport(const std::vector<std::string>& Lines,
     for (const std::string& Term : R.Terms) {
         const size_t Hat = Term.find('^');
         const std::string Base = Term.substr(0, Hat);
-        const unsigned long Exponent = Hat == std::string::npos ? 1 : std::stoul(Term.substr(Hat + 1));
+        const unsigned long Exponent =
+            Hat == std::string::npos ? 1 : std::stoul(Term.substr(Hat + 1));
         if (IsNumber(Base)) {
             mpz_set_str(X, Digits(Base).c_str(), 10);
             if (mpz_probab_prime_p(X, 30) == 0) {

@@ -88,9 +88,7 @@ protected:
     }
 
     // The report after its title block.
-    std::vector<std::string> Body() const {
-        return {Memo.Lines.begin() + 4, Memo.Lines.end()};
-    }
+    std::vector<std::string> Body() const { return {Memo.Lines.begin() + 4, Memo.Lines.end()}; }
 
     void ExpectChecked(const std::string& Value, bool Complete) {
         const TCompleteReport R = ReadCompleteReport(Memo.Lines, Value);
@@ -142,8 +140,8 @@ const TExactCase ExactCases[] = {
      {" N = 12 157 665 459 056 928 801", " 20 chiffres - Composé", "",
       " Elimination des facteurs premiers inférieurs à 65537",
       " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", " 3^40", "",
-      " Décomposition en facteurs premiers", " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", " N = 3^40",
-      "", " Durée de la factorisation : 0 s", Separator}},
+      " Décomposition en facteurs premiers", " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", " N = 3^40", "",
+      " Durée de la factorisation : 0 s", Separator}},
     {"SquareOfAPrimeAbove2To83",
      "93536104789177786765037280004825650812989330167289",
      {" N = 93 536 104 789 177 786 765 037 280 004 825 650 812 989 330 167 289",
@@ -168,17 +166,34 @@ const TExactCase ExactCases[] = {
       " N = 1 000 000 007 x 1 000 000 009", "", " Durée de la factorisation : 0 s", Separator}},
     {"SmallPrimeAndTwoLargeBySieve",
      Product("3", Product(NextPrime("100000000000000000000"), NextPrime("300000000000000000000"))),
-     {" N = 90 000 000 000 000 000 051 000 000 000 000 000 006 201", " 41 chiffres - Composé", "",
+     {" N = 90 000 000 000 000 000 051 000 000 000 000 000 006 201",
+      " 41 chiffres - Composé",
+      "",
       " Elimination des facteurs premiers inférieurs à 65537",
-      " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~", " 3", "", " Valeur résiduelle",
-      " ~~~~~~~~~~~~~~~~~", " P = 30 000 000 000 000 000 017 000 000 000 000 000 002 067",
-      " 41 chiffres - Composé", "", " P = Q x R", " ~~~~~~~~~",
-      " Q = 100 000 000 000 000 000 039", " 21 chiffres - Probablement premier (fpp-20)", "",
-      " R = 300 000 000 000 000 000 053", " 21 chiffres - Probablement premier (fpp-20)", "",
-      " Méthode : Crible quadratique - Durée : 0 s", "", " Décomposition en facteurs premiers",
+      " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+      " 3",
+      "",
+      " Valeur résiduelle",
+      " ~~~~~~~~~~~~~~~~~",
+      " P = 30 000 000 000 000 000 017 000 000 000 000 000 002 067",
+      " 41 chiffres - Composé",
+      "",
+      " P = Q x R",
+      " ~~~~~~~~~",
+      " Q = 100 000 000 000 000 000 039",
+      " 21 chiffres - Probablement premier (fpp-20)",
+      "",
+      " R = 300 000 000 000 000 000 053",
+      " 21 chiffres - Probablement premier (fpp-20)",
+      "",
+      " Méthode : Crible quadratique - Durée : 0 s",
+      "",
+      " Décomposition en facteurs premiers",
       " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
-      " N = 3 x 100 000 000 000 000 000 039 x 300 000 000 000 000 000 053", "",
-      " Durée de la factorisation : 0 s", Separator}},
+      " N = 3 x 100 000 000 000 000 000 039 x 300 000 000 000 000 000 053",
+      "",
+      " Durée de la factorisation : 0 s",
+      Separator}},
 };
 
 class CompleteExactTest : public CompleteRunTest,
@@ -231,12 +246,11 @@ const TResultCase ResultCases[] = {
       "   x 1 000 000 000 039"}},
     {"ThreePrimesOf17Digits",
      "21000000000026084300000000026312190000000001079757",
-     {" N = 10 000 000 000 012 411 x 30 000 000 000 000 029",
-      "   x 70 000 000 000 000 003"}},
+     {" N = 10 000 000 000 012 411 x 30 000 000 000 000 029", "   x 70 000 000 000 000 003"}},
     {"SquareAndCubeOfLargePrimes",
-     Product(Product(NextPrime("1000000"), NextPrime("1000000")),
-             Product(Product(NextPrime("100000000"), NextPrime("100000000")),
-                     NextPrime("100000000"))),
+     Product(
+         Product(NextPrime("1000000"), NextPrime("1000000")),
+         Product(Product(NextPrime("100000000"), NextPrime("100000000")), NextPrime("100000000"))),
      {" N = 1 000 003^2 x 100 000 007^3"}},
 };
 
@@ -369,10 +383,18 @@ TEST_F(CompleteRunTest, AnErrorStillWritesTheEndOfTheReport) {
 TEST_F(CompleteRunTest, EachValueTriesRhoFirstThenTheSieve) {
     Run(TwoLargePrimes);
     const std::vector<std::string> Expected = {
-        "start",          "factors",           "method Rho-méthode de Pollard",
-        "start",          "phase RhoWalk",     "method Crible quadratique",
-        "start",          "phase FactorBase",  "phase Sieve",
-        "phase Elimination", "phase Extraction", "factors",
+        "start",
+        "factors",
+        "method Rho-méthode de Pollard",
+        "start",
+        "phase RhoWalk",
+        "method Crible quadratique",
+        "start",
+        "phase FactorBase",
+        "phase Sieve",
+        "phase Elimination",
+        "phase Extraction",
+        "factors",
     };
     EXPECT_EQ(Engine.Host().Events, Expected);
 }

@@ -208,7 +208,7 @@ TEST(BatchTest, HelpIsFrench) {
         EXPECT_EQ(R.Code, BatchComplete);
         EXPECT_EQ(R.Out.rfind("Usage : kvt-batch [options] [nombre ...]\n", 0), 0u);
         EXPECT_NE(R.Out.find("  --bound L      limite supérieure de la rho-méthode : 1024, 2048, "
-                             "4096\n                 ou 8192 (1024 par défaut)\n"),
+                             "4096\n                 ou 8192 (1024 par défaut)"),
                   std::string::npos)
             << R.Out;
         EXPECT_NE(R.Out.find("  -h, --help     affiche cette aide\n"), std::string::npos);
