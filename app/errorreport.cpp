@@ -1,19 +1,10 @@
 #include "app/errorreport.h"
 
-#include <new>
-
 #include "app/userdialogs.h"
+#include "run/errormessage.h"
 
 QString ErrorText(const std::exception_ptr& Error) {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Mémoire insuffisante.");
-    } catch (const std::exception& E) {
-        return QString::fromUtf8(E.what());
-    } catch (...) {
-        return QStringLiteral("Erreur inconnue.");
-    }
+    return QString::fromStdString(ErrorMessage(Error));
 }
 
 void ReportCurrentException(QWidget* Parent) {

@@ -1,13 +1,17 @@
 #include "run/kvtbatch.h"
 
+#include <cerrno>
 #include <exception>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
 
+#include "base/kvterror.h"
 #include "report/kvtutils.h"
 #include "run/batchengines.h"
 #include "run/completeheadless.h"
+#include "run/errormessage.h"
 #include "run/kvtversion.h"
 
 namespace {
@@ -179,74 +183,133 @@ private:
     TLineBuffer& FMemo;
 };
 
-std::string Trim(const std::string& Line) {
-    const char* Blank = " \t\r\n";
-    const size_t First = Line.find_first_not_of(Blank);
-    if (First == std::string::npos) {
-        return "";
+// The standard input or output failed: the run stops there.
+struct TStreamFailure {
+    std::string Message;  // after "kvt-batch : "
+};
+
+// Why a standard stream failed: the errno of the system's refusal, or 0
+// when the stream only said that it failed.
+std::string StreamReason(int ErrorCode, const char* Unknown) {
+    if (ErrorCode == EBADF) {
+        return "elle est fermée";
     }
-    return Line.substr(First, Line.find_last_not_of(Blank) - First + 1);
+    return ErrorCode != 0 ? EInOutError::ReasonFor(ErrorCode) : Unknown;
 }
 
-void PrintLines(const TLineBuffer& Memo, std::ostream& Out) {
-    for (const std::string& Line : Memo.Lines) {
-        Out << Line << '\n';
+// Writes Text and flushes it at once, so that a reader at the end of a
+// pipe sees each report as soon as it is made.
+void Emit(std::ostream& Out, const std::string& Text) {
+    std::streambuf* Buffer = Out.rdbuf();
+    int ErrorCode = 0;
+    bool Written = false;
+    try {
+        const auto Size = static_cast<std::streamsize>(Text.size());
+        Written =
+            Buffer != nullptr && Buffer->sputn(Text.data(), Size) == Size && Buffer->pubsync() == 0;
+    } catch (const EInOutError& E) {
+        ErrorCode = E.ErrorCode();
     }
-    Out.flush();
+    if (!Written) {
+        throw TStreamFailure{"impossible d'écrire sur la sortie standard : " +
+                             StreamReason(ErrorCode, "erreur d'écriture") + "."};
+    }
 }
 
-bool IsUtf8Continuation(char C) {
-    return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
-}
-
-// Control characters shown as escapes, so that a message stays on its line
-// and cannot drive the terminal.
-std::string Visible(const std::string& Text) {
-    std::string Shown;
-    for (const char C : Text) {
-        const auto Byte = static_cast<unsigned char>(C);
-        if (Byte >= 0x20 && Byte != 0x7F) {
-            Shown.push_back(C);
-        } else if (C == '\t') {
-            Shown.append("\\t");
-        } else if (C == '\n') {
-            Shown.append("\\n");
-        } else if (C == '\r') {
-            Shown.append("\\r");
-        } else {
-            const char* Hex = "0123456789ABCDEF";
-            Shown.append("\\x").append(1, Hex[Byte >> 4]).append(1, Hex[Byte & 15]);
+// The next line of the input into Line; false at the end of the input.
+bool ReadLine(std::istream& In, TBatchInputLine& Line) {
+    Line.Clear();
+    std::streambuf* Buffer = In.rdbuf();
+    if (Buffer == nullptr) {
+        return false;
+    }
+    try {
+        bool Any = false;
+        for (int C = Buffer->sbumpc(); C != std::char_traits<char>::eof(); C = Buffer->sbumpc()) {
+            if (C == '\n') {
+                return true;
+            }
+            Any = true;
+            Line.Add(static_cast<char>(C));
         }
+        return Any;
+    } catch (const EInOutError& E) {
+        throw TStreamFailure{"impossible de lire l'entrée standard : " +
+                             StreamReason(E.ErrorCode(), "erreur de lecture") + "."};
+    } catch (const std::bad_alloc&) {
+        throw TStreamFailure{"mémoire insuffisante pour lire l'entrée standard."};
     }
-    return Shown;
 }
+
+// The numbers one after the other, each factored and its report written
+// before the next.
+class TBatchRun {
+public:
+    // Engine for a method of one engine, Complete for the complete
+    // factorisation.
+    TBatchRun(const TBatchOptions& Options, TFactorEngine* Engine, TCompleteFactorizer* Complete,
+              std::ostream& Out, std::ostream& Err)
+        : FMethod(Options.Method), FEngine(Engine), FComplete(Complete), FOut(Out), FErr(Err) {}
+
+    void Factor(const std::string& Text) {
+        const std::string Reason = CheckBatchNumber(Text);
+        if (!Reason.empty()) {
+            Refuse(BatchQuoted(Text), Reason);
+            return;
+        }
+        TLineBuffer Memo;
+        TBatchHost Host(Memo);
+        try {
+            NumFromStr(Text, FN);
+            const TRunOutcome Outcome =
+                FComplete != nullptr ? RunCompleteFactorization(FNumbers, Memo, *FComplete, Host)
+                                     : RunFactorization(FMethod, FNumbers, Memo, *FEngine, Host);
+            if (Outcome != TRunOutcome::Complete) {
+                FFailed = true;
+            }
+        } catch (...) {
+            const std::string Message = ErrorMessage(std::current_exception());
+            Emit(FOut, Joined(Memo));
+            FErr << "kvt-batch : " << BatchQuoted(Text) << " : " << Message << '\n';
+            FFailed = true;
+            return;
+        }
+        Emit(FOut, Joined(Memo));
+    }
+
+    void Refuse(const std::string& Quoted, const std::string& Reason) {
+        FErr << "kvt-batch : " << Quoted << " ignoré : " << Reason << ".\n";
+        FBadArgument = true;
+    }
+
+    int ExitCode() const {
+        if (FBadArgument) {
+            return BatchBadArgument;
+        }
+        return FFailed ? BatchEngineFailed : BatchComplete;
+    }
+
+private:
+    static std::string Joined(const TLineBuffer& Memo) {
+        std::string Text;
+        for (const std::string& Line : Memo.Lines) {
+            Text.append(Line).append("\n");
+        }
+        return Text;
+    }
+
+    TFactorMethod FMethod;
+    TFactorEngine* FEngine;
+    TCompleteFactorizer* FComplete;
+    std::ostream& FOut;
+    std::ostream& FErr;
+    TNumberHolder FN, FWork, FP, FQ;
+    const TRunNumbers FNumbers{FN, FWork, FP, FQ};
+    bool FBadArgument = false;
+    bool FFailed = false;
+};
 
 }  // namespace
-
-std::string BatchQuoted(const std::string& Text) {
-    constexpr size_t Longest = 64;
-    constexpr size_t Kept = 24;
-    if (Text.size() <= Longest) {
-        return "« " + Visible(Text) + " »";
-    }
-    // Cut between characters, never inside one.
-    size_t Head = Kept;
-    while (Head > 0 && IsUtf8Continuation(Text[Head])) {
-        --Head;
-    }
-    size_t Tail = Text.size() - Kept;
-    while (Tail < Text.size() && IsUtf8Continuation(Text[Tail])) {
-        ++Tail;
-    }
-    size_t Characters = 0;
-    for (const char C : Text) {
-        Characters += IsUtf8Continuation(C) ? 0 : 1;
-    }
-    std::string Quoted = "« ";
-    Quoted.append(Visible(Text.substr(0, Head))).append("…").append(Visible(Text.substr(Tail)));
-    Quoted.append(" » (").append(std::to_string(Characters)).append(" caractères)");
-    return Quoted;
-}
 
 std::string BatchUsage() {
     std::string Text =
@@ -254,7 +317,7 @@ std::string BatchUsage() {
         "Factorise chaque nombre (un entier au moins égal à 3, de 50 chiffres au plus)\n"
         "et écrit le rapport de la factorisation, tel que l'éditeur du programme le\n"
         "montrerait. Sans nombre en argument, lit un nombre par ligne sur l'entrée\n"
-        "standard.\n"
+        "standard et écrit le rapport de chacun dès qu'il est fait.\n"
         "\n"
         "Options :\n";
     for (const TBatchOption& Option : BatchOptionTable) {
@@ -265,7 +328,9 @@ std::string BatchUsage() {
         "                 commencent par un tiret\n"
         "\n"
         "Code de sortie : 0 quand chaque nombre a été entièrement traité, 1 quand\n"
-        "une factorisation a échoué, 2 quand un argument n'a pas pu être utilisé.\n");
+        "une factorisation a échoué, 2 quand un argument n'a pas pu être utilisé,\n"
+        "3 quand la sortie standard n'a pas pu être écrite ou l'entrée standard lue\n"
+        "(les nombres suivants ne sont alors pas traités).\n");
     return Text;
 }
 
@@ -320,41 +385,6 @@ bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Opti
     return true;
 }
 
-std::string CheckBatchNumber(const std::string& Text) {
-    const char* const NotANumber = "ce n'est pas un nombre entier écrit en chiffres décimaux";
-    bool AnyDigit = false;
-    size_t Significant = 0;
-    char Leading = '0';
-    for (const char C : Text) {
-        if (C == ' ') {
-            continue;
-        }
-        if (C < '0' || C > '9') {
-            return NotANumber;
-        }
-        AnyDigit = true;
-        if (Significant > 0 || C != '0') {
-            Leading = Significant == 0 ? C : Leading;
-            ++Significant;
-        }
-    }
-    if (!AnyDigit) {
-        return NotANumber;
-    }
-    if (Significant > MaxFactorDigits) {
-        return "le nombre a plus de " + std::to_string(MaxFactorDigits) + " chiffres";
-    }
-    // Digits and blanks only: the text has as many characters as bytes.
-    if (Text.size() > AmvMaxTextLength) {
-        return "le nombre est écrit sur plus de " + std::to_string(AmvMaxTextLength) +
-               " caractères";
-    }
-    if (Significant == 0 || (Significant == 1 && Leading < '3')) {
-        return "le nombre est inférieur à 3";
-    }
-    return "";
-}
-
 std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
     switch (Options.Method) {
         case fmRho:
@@ -379,70 +409,49 @@ int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostrea
         Err << "kvt-batch : " << Error << "\nEssayez « kvt-batch --help ».\n";
         return BatchBadArgument;
     }
-    if (Options.Help) {
-        Out << BatchUsage();
-        return BatchComplete;
-    }
-    if (Options.Version) {
-        Out << BatchVersion();
-        return BatchComplete;
-    }
+    try {
+        if (Options.Help) {
+            Emit(Out, BatchUsage());
+            return BatchComplete;
+        }
+        if (Options.Version) {
+            Emit(Out, BatchVersion());
+            return BatchComplete;
+        }
 
-    std::vector<std::string> Numbers = Options.Numbers;
-    if (Numbers.empty()) {
-        std::string Line;
-        while (std::getline(In, Line)) {
-            Line = Trim(Line);
-            if (!Line.empty()) {
-                Numbers.push_back(Line);
+        AmvInit();
+        BaseCount = Options.Bases;
+        const bool Complete = Options.Method == fmComplete;
+        const std::unique_ptr<TFactorEngine> Engine = Complete ? nullptr : MakeBatchEngine(Options);
+        const std::unique_ptr<TCompleteFactorizer> CompleteEngine =
+            Complete ? MakeCompleteEngine(Options) : nullptr;
+        if (!Engine && !CompleteEngine) {
+            Err << "kvt-batch : cette méthode de factorisation n'est pas disponible.\n";
+            return BatchBadArgument;
+        }
+        TBatchRun Run(Options, Engine.get(), CompleteEngine.get(), Out, Err);
+        if (!Options.Numbers.empty()) {
+            for (const std::string& Text : Options.Numbers) {
+                Run.Factor(Text);
+            }
+        } else {
+            // Line by line as the lines come, never more than one at a time.
+            TBatchInputLine Line;
+            while (ReadLine(In, Line)) {
+                if (Line.Blank()) {
+                    continue;
+                }
+                const std::string Reason = Line.Reason();
+                if (Reason.empty()) {
+                    Run.Factor(Line.Text());
+                } else {
+                    Run.Refuse(Line.Quoted(), Reason);
+                }
             }
         }
+        return Run.ExitCode();
+    } catch (const TStreamFailure& Failure) {
+        Err << "kvt-batch : " << Failure.Message << '\n';
+        return BatchStreamFailed;
     }
-
-    AmvInit();
-    BaseCount = Options.Bases;
-    const bool Complete = Options.Method == fmComplete;
-    const std::unique_ptr<TFactorEngine> Engine = Complete ? nullptr : MakeBatchEngine(Options);
-    const std::unique_ptr<TCompleteFactorizer> CompleteEngine =
-        Complete ? MakeCompleteEngine(Options) : nullptr;
-    if (!Engine && !CompleteEngine) {
-        Err << "kvt-batch : cette méthode de factorisation n'est pas disponible.\n";
-        return BatchBadArgument;
-    }
-
-    TNumberHolder N;
-    TNumberHolder Work;
-    TNumberHolder P;
-    TNumberHolder Q;
-    const TRunNumbers RunNumbers{N, Work, P, Q};
-    bool BadArgument = false;
-    bool Failed = false;
-    for (const std::string& Text : Numbers) {
-        const std::string Reason = CheckBatchNumber(Text);
-        if (!Reason.empty()) {
-            Err << "kvt-batch : " << BatchQuoted(Text) << " ignoré : " << Reason << ".\n";
-            BadArgument = true;
-            continue;
-        }
-        TLineBuffer Memo;
-        TBatchHost Host(Memo);
-        try {
-            NumFromStr(Text, N);
-            const TRunOutcome Outcome =
-                Complete ? RunCompleteFactorization(RunNumbers, Memo, *CompleteEngine, Host)
-                         : RunFactorization(Options.Method, RunNumbers, Memo, *Engine, Host);
-            if (Outcome != TRunOutcome::Complete) {
-                Failed = true;
-            }
-            PrintLines(Memo, Out);
-        } catch (const std::exception& E) {
-            PrintLines(Memo, Out);
-            Err << "kvt-batch : " << BatchQuoted(Text) << " : " << E.what() << '\n';
-            Failed = true;
-        }
-    }
-    if (BadArgument) {
-        return BatchBadArgument;
-    }
-    return Failed ? BatchEngineFailed : BatchComplete;
 }

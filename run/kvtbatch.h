@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/factorengine.h"
+#include "run/batchtext.h"
 #include "run/completerun.h"
 #include "run/factorizationrun.h"
 
@@ -16,6 +17,7 @@
 constexpr int BatchComplete = 0;      // every number fully reported
 constexpr int BatchEngineFailed = 1;  // some engine found no factor
 constexpr int BatchBadArgument = 2;   // an argument could not be used
+constexpr int BatchStreamFailed = 3;  // standard output or input failed: the run stopped
 
 struct TBatchOptions {
     TFactorMethod Method = fmRho;
@@ -23,7 +25,7 @@ struct TBatchOptions {
     bool RhoBoundGiven = false;  // --bound given: the complete run's rho pass takes it
     uint16_t Bases = 20;
     uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
-    unsigned QSThreads = 0;   // threads of the sieve; 0 for the machine's
+    unsigned QSThreads = 0;   // threads of the sieve; 0 for QSDefaultThreads()
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Numbers;  // as given, in order
@@ -35,12 +37,6 @@ struct TBatchOptions {
 bool ParseBatchOptions(const std::vector<std::string>& Args, TBatchOptions& Options,
                        std::string& Error);
 
-// Checks one number as given (blanks allowed between digits): decimal
-// digits only, at most 50 significant digits, at least 3, and a text that
-// NumFromStr takes. Returns an empty text when it is valid, else the
-// French reason.
-std::string CheckBatchNumber(const std::string& Text);
-
 // The engine that a run of the options uses, started at once; none for
 // the complete factorisation, which has its own.
 std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options);
@@ -50,7 +46,11 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options);
 std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options);
 
 // The whole program: reports on Out, messages on Err, numbers from In when
-// none is given in Args. Returns the exit code.
+// none is given in Args, one line at a time: each is factored and its
+// report written and flushed before the next line is read. An error of
+// In's or Out's stream buffer (TFdInputBuffer, TFdOutputBuffer), or an Out
+// that takes less than it is given, stops the run with BatchStreamFailed.
+// Returns the exit code.
 int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,
              std::ostream& Err);
 
@@ -59,8 +59,3 @@ std::string BatchUsage();
 
 // The line of --version: the program's name and version.
 std::string BatchVersion();
-
-// Text in French quotation marks for a message, « like this », its control
-// characters as escapes (\t, \n, \r, \x1B); a text of more than 64 bytes
-// shows only its two ends and its length.
-std::string BatchQuoted(const std::string& Text);

@@ -128,6 +128,44 @@ TEST(BatchTest, LongTextsAreQuotedByTheirEnds) {
               "« " + std::string(24, 'a') + "…" + std::string(23, 'b') + " » (94 caractères)");
 }
 
+// What a terminal takes as a command, or as an order to reorder the text
+// around it, never reaches it raw: C0 and C1 controls, the bidirectional
+// embeddings, overrides and isolates, and bytes that are not UTF-8.
+TEST(BatchTest, TerminalControlsAreEscaped) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Shown;
+    } Cases[] = {
+        {"Csi8Bit", "\xC2\x9B[2J", "\\u009B[2J"},
+        {"FirstAndLastC1", "\xC2\x80\xC2\x9F", "\\u0080\\u009F"},
+        {"RightToLeftOverride", "ab\xE2\x80\xAExy", "ab\\u202Exy"},
+        {"Embeddings", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+         "\\u202A\\u202B\\u202C\\u202D"},
+        {"Isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+         "\\u2066\\u2067\\u2068\\u2069"},
+        {"NotUtf8", "a\xE9z\x9B", "a\\xE9z\\x9B"},
+        {"TruncatedSequence", "\xE2\x80", "\\xE2\\x80"},
+        {"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+        // Letters of any script, and the neighbours of the escaped ranges,
+        // pass as they are.
+        {"Letters", "é€𝄞", "é€𝄞"},
+        {"Neighbours", "\xC2\xA0\xE2\x80\xA9\xE2\x81\xAA", "\xC2\xA0\xE2\x80\xA9\xE2\x81\xAA"},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(BatchQuoted(c.Text), "« " + c.Shown + " »");
+        // At either end of a long text too.
+        const std::string Long = c.Text + std::string(80, '0') + c.Text;
+        const std::string Quoted = BatchQuoted(Long);
+        EXPECT_EQ(Quoted.rfind("« " + c.Shown, 0), 0u) << Quoted;
+        EXPECT_NE(Quoted.find(c.Shown + " » ("), std::string::npos) << Quoted;
+    }
+    const TBatchResult R = Batch({std::string("\xE2\x80\xAE") + "17"});
+    EXPECT_EQ(R.Err.find("\xE2\x80\xAE"), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find("« \\u202E17 » ignoré"), std::string::npos) << R.Err;
+}
+
 TEST(BatchTest, BadOptionsStopBeforeAnyNumber) {
     struct TCase {
         std::vector<std::string> Args;
