@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     if (const std::optional<int> Code = AnswerCommandLine(argc, argv)) {
         return *Code;
     }
+    WarnAboutTheEnvironment();
+    HoldToolkitMessagesWhileStarting();
     TKvtApplication App(argc, argv);
+    ReleaseToolkitMessages();
 
     AmvSetPointerPositionSource([] {
         const QPoint Position = QCursor::pos();

@@ -7,6 +7,13 @@
 
 #include "base/kvtfile.h"
 
+std::string StreamFailureReason(int ErrorCode, const char* Unknown) {
+    if (ErrorCode == EBADF) {
+        return "elle est fermée";
+    }
+    return ErrorCode != 0 ? EInOutError::ReasonFor(ErrorCode) : Unknown;
+}
+
 TFdInputBuffer::int_type TFdInputBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());

@@ -8,7 +8,15 @@
 #include <array>
 #include <streambuf>
 
+#include <string>
+
 #include "base/kvterror.h"
+
+// Why a standard stream failed, in French, after "impossible d'écrire sur
+// la sortie standard : ": the reason for ErrorCode (an errno), "elle est
+// fermée" for a descriptor that is not open, Unknown for 0 (the stream
+// only said that it failed).
+std::string StreamFailureReason(int ErrorCode, const char* Unknown);
 
 class TFdInputBuffer : public std::streambuf {
 public:

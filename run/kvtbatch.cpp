@@ -1,6 +1,5 @@
 #include "run/kvtbatch.h"
 
-#include <cerrno>
 #include <exception>
 #include <istream>
 #include <new>
@@ -12,6 +11,7 @@
 #include "run/batchengines.h"
 #include "run/completeheadless.h"
 #include "run/errormessage.h"
+#include "run/fdstream.h"
 #include "run/kvtversion.h"
 
 namespace {
@@ -188,15 +188,6 @@ struct TStreamFailure {
     std::string Message;  // after "kvt-batch : "
 };
 
-// Why a standard stream failed: the errno of the system's refusal, or 0
-// when the stream only said that it failed.
-std::string StreamReason(int ErrorCode, const char* Unknown) {
-    if (ErrorCode == EBADF) {
-        return "elle est fermée";
-    }
-    return ErrorCode != 0 ? EInOutError::ReasonFor(ErrorCode) : Unknown;
-}
-
 // Writes Text and flushes it at once, so that a reader at the end of a
 // pipe sees each report as soon as it is made.
 void Emit(std::ostream& Out, const std::string& Text) {
@@ -212,7 +203,7 @@ void Emit(std::ostream& Out, const std::string& Text) {
     }
     if (!Written) {
         throw TStreamFailure{"impossible d'écrire sur la sortie standard : " +
-                             StreamReason(ErrorCode, "erreur d'écriture") + "."};
+                             StreamFailureReason(ErrorCode, "erreur d'écriture") + "."};
     }
 }
 
@@ -235,7 +226,7 @@ bool ReadLine(std::istream& In, TBatchInputLine& Line) {
         return Any;
     } catch (const EInOutError& E) {
         throw TStreamFailure{"impossible de lire l'entrée standard : " +
-                             StreamReason(E.ErrorCode(), "erreur de lecture") + "."};
+                             StreamFailureReason(E.ErrorCode(), "erreur de lecture") + "."};
     } catch (const std::bad_alloc&) {
         throw TStreamFailure{"mémoire insuffisante pour lire l'entrée standard."};
     }

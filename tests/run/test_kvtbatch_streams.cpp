@@ -19,6 +19,7 @@
 #include "run/fdstream.h"
 #include "run/kvtbatch.h"
 #include "tests/memory_limit.h"
+#include "tests/shell_run.h"
 #include "tests/test_names.h"
 #include "tests/text_util.h"
 
@@ -155,37 +156,9 @@ TEST(BatchStreamTest, TheDescriptorsSayWhyTheyFail) {
 // ---------------------------------------------------------------------------
 // The program itself, through the shell
 
-struct TShellResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs Script with $B the program; its standard error is kept apart.
-TShellResult RunShell(const std::string& Script) {
-    std::string ErrFile = ::testing::TempDir() + "kvt-batch-streams-XXXXXX";
-    const int ErrFd = mkstemp(ErrFile.data());
-    EXPECT_GE(ErrFd, 0) << ErrFile;
-    close(ErrFd);
-    const std::string Command =
-        std::string("B='") + KVT_BATCH_PATH + "'; { " + Script + "; } 2>'" + ErrFile + "'";
-    FILE* Pipe = popen(Command.c_str(), "r");
-    std::string Out;
-    char Buffer[4096];
-    size_t Read;
-    while ((Read = fread(Buffer, 1, sizeof Buffer, Pipe)) > 0) {
-        Out.append(Buffer, Read);
-    }
-    const int Status = pclose(Pipe);
-    std::string Err;
-    if (FILE* File = fopen(ErrFile.c_str(), "r")) {
-        while ((Read = fread(Buffer, 1, sizeof Buffer, File)) > 0) {
-            Err.append(Buffer, Read);
-        }
-        fclose(File);
-    }
-    unlink(ErrFile.c_str());
-    return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Out, Err};
+// Runs Script with $B the program.
+TShellResult RunBatchShell(const std::string& Script) {
+    return RunShell(std::string("B='") + KVT_BATCH_PATH + "'; " + Script);
 }
 
 struct TStreamCase {
@@ -212,7 +185,7 @@ const TStreamCase StreamCases[] = {
 class BatchProgramStreamTest : public ::testing::TestWithParam<TStreamCase> {};
 
 TEST_P(BatchProgramStreamTest, FailsWithItsMessageAndCodeThree) {
-    const TShellResult R = RunShell(GetParam().Script);
+    const TShellResult R = RunBatchShell(GetParam().Script);
     EXPECT_EQ(R.Code, BatchStreamFailed);
     EXPECT_EQ(R.Err, GetParam().Message);
 }
@@ -274,7 +247,7 @@ TEST(BatchPipeTest, ALineOfAnyLengthTakesBoundedMemory) {
     if (!MemoryLimitAvailable()) {
         GTEST_SKIP() << "the sanitizers need more address space than a limit leaves";
     }
-    const TShellResult R = RunShell(
+    const TShellResult R = RunBatchShell(
         "{ head -c 20000000 /dev/zero | tr '\\0' 7; echo; echo 21; } | "
         "(ulimit -v 30000; \"$B\")");
     EXPECT_EQ(R.Code, BatchBadArgument);
@@ -295,7 +268,7 @@ TEST(BatchMemoryTest, LackOfMemoryIsSaidInFrench) {
     const std::string N50 = "36464902876339536752255469845916887147587037605303";
     for (const char* Threads : {"1", "4"}) {
         SCOPED_TRACE(std::string(Threads) + " threads");
-        const TShellResult R = RunShell(
+        const TShellResult R = RunBatchShell(
             "for v in $(seq 4000 500 40000); do (ulimit -v $v; \"$B\" --version) >/dev/null "
             "2>&1 && break; done; ulimit -v $((v + 3000)); \"$B\" --qs --threads " +
             std::string(Threads) + " " + N50);
