@@ -131,7 +131,7 @@ using TLanes = uint32_t __attribute__((vector_size(32)));
 
 // The clones stay inside this file: Clang builds them only when every
 // declaration names them, and then calls them wrongly from other files.
-KVT_QS_HOT_LOOP unsigned DividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
+KVT_SIEVE_HOT_LOOP unsigned DividingPrimes(const TDividingTest& T, uint32_t e, uint16_t* Out) {
     unsigned Count = 0;
     const size_t n = T.Last;
     auto Divides = [&](size_t j) {

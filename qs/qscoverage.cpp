@@ -4,35 +4,14 @@
 // updated. A later round of the sieve may also need a number of relations
 // of its own (its goal), besides the stop rule.
 #include <algorithm>
-#include <bit>
 
 #include "qs/qsinternal.h"
 
 namespace qs::detail {
 
 void UpdateCoverage(TQSState& S, uint16_t LastColumn) {
-    if (S.FBAllCovered) {
-        return;
-    }
-    // The set bits of columns 1 .. LastColumn, a word at a time.
-    const uint32_t* Bits = S.Rows[S.RowCount].Bits;
-    for (unsigned w = 0; w <= LastColumn / 32u; ++w) {
-        uint32_t Set = Bits[w];
-        if (w == 0) {
-            Set &= ~1u;  // the sign
-        }
-        if (w == LastColumn / 32u) {
-            Set &= (2u << (LastColumn % 32u)) - 1;  // all 32 bits for column 31
-        }
-        for (; Set != 0; Set &= Set - 1) {
-            const unsigned c = 32 * w + static_cast<unsigned>(std::countr_zero(Set));
-            if (S.FBCovered[c] == 0) {
-                S.FBCovered[c] = 1;
-                ++S.FBCoveredCount;
-            }
-        }
-    }
-    S.FBAllCovered = S.FBCoveredCount == S.FBCount;
+    sieve::UpdateCoverage(S.FBCovered, S.FBCoveredCount, S.FBAllCovered, S.Rows[S.RowCount].Bits,
+                          LastColumn, S.FBCount);
 }
 
 namespace {

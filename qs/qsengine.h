@@ -22,6 +22,8 @@
 
 #include "arith/amv.h"
 #include "engine/enginehost.h"
+#include "sieve/sievehost.h"
+#include "sieve/sievethreads.h"
 
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)
@@ -65,20 +67,8 @@ constexpr uint32_t QSBlockSize = 32766;  // positions per sieve block
 constexpr uint32_t QSCapFactor = 8;
 
 // ---------------------------------------------------------------------------
-// Threads of the sieve
-
-constexpr unsigned QSMaxThreads = 1024;
-
-// The processors the process may run on (its affinity mask, as taskset sets
-// it; the machine's hardware concurrency when the system does not say), 1
-// to QSMaxThreads.
-unsigned QSDefaultThreads();
-// A thread count written in decimal digits, 1 to QSMaxThreads; 0 for any
-// other text.
-unsigned QSParseThreads(const std::string& Text);
-// The count in the environment variable KVT_THREADS when it is one, else
-// QSDefaultThreads() (the window's choice).
-unsigned QSEnvironmentThreads();
+// Threads of the sieve: QSMaxThreads, QSDefaultThreads, QSParseThreads and
+// QSEnvironmentThreads (sieve/sievethreads.h), as both sieves count them.
 
 // ---------------------------------------------------------------------------
 // What the engine reports
@@ -87,38 +77,25 @@ unsigned QSEnvironmentThreads();
 constexpr TEnginePhase QSPhases[] = {TEnginePhase::FactorBase, TEnginePhase::Sieve,
                                      TEnginePhase::Elimination, TEnginePhase::Extraction};
 
-// The reports of the sieve's progress, besides the common part of the
-// contract. RunStarted comes once the bit length is accepted, before the
-// factor base; the extraction gets neither PhaseStarted nor PhaseStopped in
-// a round whose sieve found no relation.
+// The reports of the sieve's progress: those both sieves share
+// (sieve::TSieveHost: the factor base's progress, the elimination's bar,
+// the trials of the extraction) and the sieve's own, besides the common
+// part of the contract. RunStarted comes once the bit length is accepted,
+// before the factor base; the extraction gets neither PhaseStarted nor
+// PhaseStopped in a round whose sieve found no relation.
 //
 // Messages go through (ProcessMessages) after RunStarted, after each
 // ShowSieveProgress, after each ShowTrial and after each PhaseStopped;
 // neither the factor base nor the elimination lets them through while it
 // works. The abort request is read after each phase, after each block pair
 // of the sieve and before each trial.
-class TQSHost : public virtual TEngineHost {
+class TQSHost : public virtual sieve::TSieveHost {
 public:
-    // The factor base's progress: 0 at its start, 1 once its primes are
-    // chosen, every 64th prime index while their roots are computed, and
-    // finally the number of primes in the base.
-    virtual void ShowBaseProgress(uint32_t Value) = 0;
-
     // The sieve's progress, after every eighth block pair and once when
     // each round of the sieve ends: Blocks, the groups of eight block pairs
     // completed, counting on over the rounds; Delta, the relations that the
     // round still needs (negative only in theory).
     virtual void ShowSieveProgress(uint16_t Blocks, int32_t Delta) = 0;
-
-    // The elimination's progress: its columns (3 to 3401) as it starts,
-    // a step of 16 columns every 16 columns, and the end.
-    virtual void SetProgressMax(int Max) = 0;
-    virtual void StepProgress() = 0;
-    virtual void FillProgress() = 0;
-
-    // A trial of the factor extraction begins: Trial counts from 1, Trials
-    // is the number of dependencies.
-    virtual void ShowTrial(uint16_t Trial, uint16_t Trials) = 0;
 };
 
 // ---------------------------------------------------------------------------

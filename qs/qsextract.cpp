@@ -1,74 +1,18 @@
-// The square-root step: for each dependency, X from the values of x and Y
-// from the square root of the product of the values of Q, then gcd(X - Y, kN)
-// with the multiplier taken out. Each relation's |Q| values are split over
-// the base once, the first time a dependency uses it, and their exponents
-// kept for the later trials.
-#include <algorithm>
-#include <cmath>
-
+// The square-root step (that of both sieves, sieve/squareroot.h) on the
+// classic sieve's relations: for each dependency, X from the values of x
+// and Y from the square root of the product of the values of Q, then
+// gcd(X - Y, kN) with the multiplier taken out. Each relation's |Q| values
+// are split over the base once, the first time a dependency uses it, and
+// their exponents kept for the later trials.
 #include "qs/qsinternal.h"
 
 namespace qs::detail {
 
 namespace {
 
-// A product modulo M of many factors of at most 32 bits: they are gathered
-// into words, and the words multiplied into X, which is reduced only when
-// it nears the size a number can hold.
-class TWordProduct {
-public:
-    TWordProduct(PNumber X, const TNumber* M) : FX(X), FM(M) {}
-
-    void Multiply(uint32_t Factor) {
-        if (uint64_t(FWord) * Factor > 0xFFFFFFFFu) {
-            Flush();
-        }
-        FWord *= Factor;
-    }
-
-    // X := the product so far modulo M.
-    void Finish() {
-        Flush();
-        NumMod(FX, FM);
-    }
-
-private:
-    static constexpr int ReduceAbove = 32 * 20 - 40;  // bits: room for one more word
-
-    void Flush() {
-        if (FWord != 1) {
-            NumMulCard(FX, FWord);
-            if (NumBitLength(FX) > ReduceAbove) {
-                NumMod(FX, FM);
-            }
-        }
-        FWord = 1;
-    }
-
-    PNumber FX;
-    const TNumber* FM;
-    uint32_t FWord = 1;
-};
-
-// floor(sqrt(V)) for V below 2^64.
-uint64_t WordSqrt(uint64_t V) {
-    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(V)));
-    while (r > 0 && (r > V / r)) {
-        --r;
-    }
-    while ((r + 1) <= V / (r + 1)) {
-        ++r;
-    }
-    return r;
-}
-
-inline bool Marked(const uint32_t* History, int32_t Row) {
-    return ((History[(Row - 1) >> 5] >> ((Row - 1) & 31)) & 1u) != 0;
-}
-
-// The exponents of the base's primes in the |Q| values of each relation,
-// and what the division leaves of them.
-class TRowFactors {
+// The values of x of each relation, and the exponents of the base's primes
+// in its |Q| values with what the division leaves of them.
+class TRowFactors : public sieve::TRowFactors {
 public:
     // The values of Q, x0 and the tables of exact division as the sieve
     // and the factor base left them.
@@ -83,9 +27,20 @@ public:
         SetUpDividingTest();
     }
 
+    void MultiplyRoots(int32_t j, PNumber X, PNumber T) override {
+        for (const TPosition Position : {FState.Rows[j].Pos, FState.Rows[j].PartnerPos}) {
+            if (Position != 0) {
+                NumCopy(FState.X0, T);
+                AddPosition(T, Position);
+                NumMulMod(X, T, FState.KN);
+            }
+        }
+    }
+
     // Adds row j's exponents to E; returns the product of what is left of
-    // its |Q| values (1, or a large prime squared).
-    u128 AddTo(int32_t j, std::vector<uint32_t>& E) {
+    // its |Q| values (1, or a large prime squared: a cofactor below
+    // p_max^2 < 2^32, so the square is below 2^64).
+    u128 AddExponents(int32_t j, std::vector<uint32_t>& E) override {
         if (!FDone[j]) {
             Split(j);
         }
@@ -202,142 +157,20 @@ private:
     std::vector<uint16_t> FDividing;
 };
 
-// The numbers of one trial, the extraction's own.
-struct TTrialNumbers {
-    TNumber X;  // the product of the values of x modulo kN
-    TNumber L;  // the product of the large primes modulo kN
-    TNumber Y;  // L times the base's primes to half their exponent sums
-    TNumber T;  // one value of x
-};
-
-// X and L for the dependency recorded in History; E gets the exponent sums.
-void DependencyProducts(const TQSState& S, TRowFactors& Factors, const uint32_t* History,
-                        std::vector<uint32_t>& E, TTrialNumbers& N) {
-    PNumber X = &N.X, L = &N.L, T = &N.T;
-    NumSetWord(1, X);
-    NumSetWord(1, L);
-    TWordProduct LargePrimes(L, S.KN);
-    std::fill(E.begin(), E.end(), 0u);
-    for (int32_t j = 1; j <= S.RowCount; ++j) {
-        if (!Marked(History, j)) {
-            continue;
-        }
-        for (const TPosition Position : {S.Rows[j].Pos, S.Rows[j].PartnerPos}) {
-            if (Position != 0) {
-                NumCopy(S.X0, T);
-                AddPosition(T, Position);
-                NumMulMod(X, T, S.KN);
-            }
-        }
-        const u128 Left = Factors.AddTo(j, E);
-        if (Left != 1) {
-            // A combined relation: what is left is its large prime squared
-            // (a cofactor below p_max^2 < 2^32, so the square is below 2^64).
-            LargePrimes.Multiply(static_cast<uint32_t>(WordSqrt(static_cast<uint64_t>(Left))));
-        }
-    }
-    LargePrimes.Finish();
-}
-
-// Y := L times the base's primes to half their exponent sums, modulo kN.
-void SquareRoot(const TQSState& S, const std::vector<uint32_t>& E, TTrialNumbers& N,
-                PNumber Scratch) {
-    PNumber Y = &N.Y;
-    NumCopy(&N.L, Y);
-    TWordProduct Product(Y, S.KN);
-    for (unsigned t = 1; t <= S.FBCount; ++t) {
-        uint32_t Half = E[t] / 2;
-        // A few factors are multiplied in one by one, a high power by a
-        // modular power.
-        if (Half <= 16) {
-            for (; Half > 0; --Half) {
-                Product.Multiply(S.FBPrimes[t]);
-            }
-        }
-        if (Half > 0) {
-            Product.Finish();  // Y below kN for NumMulMod
-        }
-        while (Half > 0) {
-            const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
-            NumSetWord(S.FBPrimes[t], Scratch);
-            NumPowModWord(Scratch, Step, S.KN);
-            NumMulMod(Y, Scratch, S.KN);
-            Half -= Step;
-        }
-    }
-    Product.Finish();
-}
-
-// P := gcd(X - Y, kN) mod kN; true when it gives a factor of N.
-bool TrialGcd(TQSState& S, TTrialNumbers& N, PNumber P) {
-    PNumber X = &N.X, Y = &N.Y;
-    if (NumCompare(X, Y) >= 0) {
-        NumSub(X, Y);
-    } else {
-        NumSubFrom(X, Y);
-    }
-    NumCopy(X, P);
-    NumGcd(P, S.KN);
-    NumMod(P, S.KN);
-    return AcceptGcd(S, P);
-}
-
 }  // namespace
 
 bool AcceptGcd(TQSState& S, PNumber P) {
-    const uint16_t k = S.Multiplier;
-    // 0, 1 and the multiplier itself give nothing.
-    if (NumCompareWord(P, k) <= 0) {
-        return false;
-    }
-    if (k == 1) {
-        return true;
-    }
-    if (NumModWord(P, k) == 0) {
-        NumDivWord(P, k);
-    }
-    NumDivWord(S.KN, k);
-    if (NumCompare(P, S.KN) != 0) {
-        return true;  // KN now holds N
-    }
-    NumMulWord(S.KN, k);
-    return false;
+    return sieve::AcceptGcd(S.KN, S.Multiplier, P);
 }
 
 void ExtractFactor(TQSState& S, TQSHost& Host, PNumber P, PNumber Q) {
-    const uint16_t n = S.DepCount;
-    uint16_t c = 0;
     TRowFactors Factors(S);
-    // Exponent sums in 32 bits: a dependency of thousands of values can
-    // exceed what 16 bits hold.
-    std::vector<uint32_t> E(S.FBCount + 1u, 0);
-    TTrialNumbers Numbers;
-
-    bool Found = false;
-    for (int32_t i = 1; i <= S.RowCount && !Found; ++i) {
-        const uint32_t* History = S.Rows[i].History;
-        if (History == nullptr) {
-            continue;
-        }
-        ++c;
-        ++S.Stats.Trials;
-        Host.ShowTrial(c, n);
-        Host.ProcessMessages();
-        if (Host.AbortRequested()) {
-            break;
-        }
-        DependencyProducts(S, Factors, History, E, Numbers);
-        SquareRoot(S, E, Numbers, P);
-        Found = TrialGcd(S, Numbers, P);
-    }
-    if (Found) {
-        // KN holds N here, also when k = 1.
-        NumCopy(S.KN, Q);
-        NumDiv(Q, P);
-    } else {
-        NumSetWord(0, P);
-        NumSetWord(0, Q);
-    }
+    sieve::TExtraction Run;
+    Run.KN = S.KN;
+    Run.Multiplier = S.Multiplier;
+    Run.Primes = &S.FBPrimes;
+    Run.Count = S.FBCount;
+    sieve::ExtractFactor(S, Factors, Run, Host, P, Q, S.Stats.Trials);
 }
 
 }  // namespace qs::detail

@@ -11,6 +11,11 @@
 #include "qs/qsblockscan.h"
 #include "qs/qsengine.h"
 #include "qs/qsstate.h"
+#include "sieve/factorbase.h"
+#include "sieve/gauss.h"
+#include "sieve/largeprimes.h"
+#include "sieve/rowstore.h"
+#include "sieve/squareroot.h"
 
 namespace qs::detail {
 
@@ -19,46 +24,12 @@ namespace qs::detail {
 
 void BuildFactorBase(TQSState& State, TQSHost& Host, uint16_t Size);
 void FreeFactorBase(TQSState& State);
-// The square root of A (0 < A < P, a quadratic residue) modulo the odd
-// prime P that NumSqrtMod gives, by the same steps in word arithmetic.
-uint16_t WordSqrtMod(uint16_t A, uint16_t P);
 
-// ---------------------------------------------------------------------------
-// Row store (qsrowstore.cpp)
-
-void InitMatrix(TQSState& State, uint16_t BaseCount);
-void FreeMatrix(TQSState& State);
-void PushRow(TQSState& State);
-void PopRow(TQSState& State);
-void ClearRow(TQSState& State);
-// At least Records records (rows 0 .. Records - 1), the rows in use kept.
-void ReserveRows(TQSState& State, int32_t Records);
-// The rows' Bits as the sieve recorded them, after an elimination, so that
-// the sieve can add to them and the elimination run again on them all.
-void RestoreRows(TQSState& State);
-
-inline bool RowBit(const uint32_t* Bits, unsigned c) {
-    return (Bits[c >> 5] >> (c & 31)) & 1u;
-}
-inline void SetColumn(TQSState& State, unsigned c) {
-    State.Rows[State.RowCount].Bits[c >> 5] |= 1u << (c & 31);
-}
-inline void ToggleColumn(TQSState& State, unsigned c) {
-    State.Rows[State.RowCount].Bits[c >> 5] ^= 1u << (c & 31);
-}
-
-// ---------------------------------------------------------------------------
-// Large primes (qslargeprimes.cpp)
-
-// An empty table of Capacity entries accepting cofactors up to Bound.
-void InitLargePrimes(TLargePrimes& Table, uint32_t Capacity, uint32_t Bound);
-void FreeLargePrimes(TLargePrimes& Table);
-// The position stored with Key, or 0 when Key was absent: then Key is stored
-// with Position if there is room, or in place of the largest key when Key
-// is below it.
-TPosition FindLargePrime(TLargePrimes& Table, uint32_t Key, TPosition Position);
-// The entries (key, position), ascending by key.
-std::vector<std::pair<uint32_t, TPosition>> LargePrimeEntries(const TLargePrimes& Table);
+// The row store, the large-prime table, the elimination and the pieces of
+// the square-root step are those of both sieves (sieve/): their functions
+// take the state's row store (its base) and its table.
+using sieve::RowBit;
+using sieve::WordSqrtMod;
 
 // ---------------------------------------------------------------------------
 // Coverage and the stop rule (qscoverage.cpp)
@@ -118,10 +89,8 @@ bool CollectBlock(TQSState& State, const TBlockCandidates& Block, uint32_t& Firs
 void CombinePartial(TQSState& State, TPosition PartnerPos, uint32_t Cofactor = 0);
 
 // ---------------------------------------------------------------------------
-// Elimination and factor extraction
+// Elimination (sieve::Eliminate on the state) and factor extraction
 
-void Eliminate(TQSState& State, TQSHost& Host);
-void FreeHistories(TQSState& State);
 void ExtractFactor(TQSState& State, TQSHost& Host, PNumber P, PNumber Q);
 // P = gcd(X - Y, kN) mod kN of one trial: true when it gives a proper factor
 // of N, then P is that factor (multiplier taken out) and KN holds N; false

@@ -17,6 +17,7 @@
 
 #include "base/kvtfinally.h"
 #include "qs/qsinternal.h"
+#include "sieve/phasetimer.h"
 
 using namespace qs::detail;
 
@@ -39,32 +40,19 @@ namespace qs::detail {
 
 bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
                PNumber P, PNumber Q, int32_t& Duration) {
-    // A phase's time: this round's is added to Duration, the host shows the
-    // phase's total over the rounds.
-    auto Complete = [&](TEnginePhase Phase, uint32_t Start) {
-        const int32_t Ms = static_cast<int32_t>(Host.TickCount() - Start);
-        int32_t& Total = S.Stats.PhaseMs[static_cast<int>(Phase)];
-        Total += Ms;
-        Duration += Ms;
-        Host.PhaseStopped(Phase, Total);
-        Host.ProcessMessages();
-    };
-    auto Begin = [&](TEnginePhase Phase) {
-        Host.PhaseStarted(Phase);
-        return Host.TickCount();
-    };
+    sieve::TPhaseTimer Timer(Host, S.Stats.PhaseMs, Duration);
 
-    uint32_t Start = Begin(TEnginePhase::FactorBase);
+    Timer.Begin(TEnginePhase::FactorBase);
     BuildFactorBase(S, Host, BaseSize);
     S.Stats.FBCount = S.FBCount;
-    Complete(TEnginePhase::FactorBase, Start);
+    Timer.Complete(TEnginePhase::FactorBase);
     if (Host.AbortRequested()) {
         return false;
     }
 
     TFinally Release([&S] { SieveRelease(S); });
     for (bool First = true;; First = false) {
-        Start = Begin(TEnginePhase::Sieve);
+        Timer.Begin(TEnginePhase::Sieve);
         if (First) {
             SieveSetUp(S, Options.LPCapacity);
             S.Stats.Threshold = S.SieveInfo.Threshold;
@@ -75,26 +63,26 @@ bool RunEngine(TQSState& S, TQSHost& Host, uint16_t BaseSize, const TSieveOption
         if (Host.AbortRequested()) {
             return false;
         }
-        Complete(TEnginePhase::Sieve, Start);
+        Timer.Complete(TEnginePhase::Sieve);
         if (Host.AbortRequested()) {
             return false;
         }
 
-        Start = Begin(TEnginePhase::Elimination);
+        Timer.Begin(TEnginePhase::Elimination);
         Eliminate(S, Host);
         S.Stats.Dependencies = S.DepCount;
-        Complete(TEnginePhase::Elimination, Start);
+        Timer.Complete(TEnginePhase::Elimination);
         if (Host.AbortRequested()) {
             return false;
         }
 
         if (S.RowCount > 0) {
-            Start = Begin(TEnginePhase::Extraction);
+            Timer.Begin(TEnginePhase::Extraction);
             ExtractFactor(S, Host, P, Q);
             if (Host.AbortRequested()) {
                 return false;
             }
-            Complete(TEnginePhase::Extraction, Start);
+            Timer.Complete(TEnginePhase::Extraction);
             if (Host.AbortRequested()) {
                 return false;
             }

@@ -16,8 +16,8 @@
 
 #include "base/kvtfinally.h"
 #include "qs/qsblocksource.h"
-#include "qs/qserror.h"
 #include "qs/qsinternal.h"
+#include "sieve/sieveerror.h"
 
 namespace qs::detail {
 

@@ -91,7 +91,7 @@ void MakePatterns(const TQSState& S, const TBlockHits& H, unsigned Last, TPatter
 
 // The whole block from the patterns; the last group reaches into the
 // padding. Built also for AVX2, where the machine has it.
-KVT_QS_HOT_LOOP void FillFromPatterns(uint16_t* Buffer, TPatterns& P) {
+KVT_SIEVE_HOT_LOOP void FillFromPatterns(uint16_t* Buffer, TPatterns& P) {
     for (uint32_t j = 0; j < Entries; j += Lanes) {
         TEntries Sum;
         std::memcpy(&Sum, P.Entries[MaxPatterns], sizeof Sum);
@@ -179,7 +179,7 @@ void ComputeHits(const TQSState& S, TBlockHits& H, TPosition Offset) {
 
 // A block further out by 32766 positions: each Hit grows by Step[i]
 // (32766 mod p_i going up, p_i minus that going down), modulo p_i.
-KVT_QS_HOT_LOOP void StepHits(const TQSState& S, TBlockHits& H, const uint32_t* Step) {
+KVT_SIEVE_HOT_LOOP void StepHits(const TQSState& S, TBlockHits& H, const uint32_t* Step) {
     const uint32_t* Primes = S.FBPrimes32.data();
     uint32_t* h1 = H.Hit1.data();
     uint32_t* h2 = H.Hit2.data();

@@ -2,7 +2,7 @@
 // sieve's fixed-size arithmetic.
 #include "qs/qsstate.h"
 
-#include "qs/qserror.h"
+#include "sieve/sieveerror.h"
 
 namespace qs::detail {
 
@@ -43,43 +43,6 @@ int ComparePosition(const TNumber* X, TPosition P) {
     TNumber V;
     U128ToNum(P, &V);
     return NumCompare(X, &V);
-}
-
-u128 NumToU128(const TNumber* X) {
-    if (X->Count > 4) {
-        QSError(qeWideNumber, akOverflow);
-    }
-    u128 V = 0;
-    for (uint32_t i = X->Count; i > 0; --i) {
-        V = (V << 32) | X->Limbs[i - 1];
-    }
-    return V;
-}
-
-void U128ToNum(u128 V, PNumber X) {
-    X->Count = 0;
-    while (V != 0) {
-        X->Limbs[X->Count++] = static_cast<uint32_t>(V);
-        V >>= 32;
-    }
-}
-
-void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
-    Inv.assign(Count + 1, 0);
-    Lim.assign(Count + 1, 0);
-    Inv32.assign(Count + 1, 0);
-    Lim32.assign(Count + 1, 0);
-    for (unsigned j = 2; j <= Count; ++j) {
-        const u128 p = Primes[j];
-        u128 x = p;  // right to 3 bits; each step doubles the correct bits
-        for (int k = 0; k < 6; ++k) {
-            x *= 2 - p * x;
-        }
-        Inv[j] = x;
-        Lim[j] = ~u128(0) / p;
-        Inv32[j] = static_cast<uint32_t>(x);
-        Lim32[j] = 0xFFFFFFFFu / Primes[j];
-    }
 }
 
 }  // namespace qs::detail

@@ -16,14 +16,15 @@
 #include "arith/amv.h"
 #include "qs/qsarith.h"
 #include "qs/qsengine.h"
+#include "sieve/largeprimes.h"
+#include "sieve/rowstore.h"
 
 namespace qs::detail {
 
-// Empties an array of the engine and gives its memory back.
-template <class T>
-void FreeArray(std::vector<T>& Array) {
-    std::vector<T>().swap(Array);
-}
+// The pieces both sieves share, named here for the engine's code.
+using sieve::FreeArray;
+using sieve::TLargePrimes;
+using sieve::TRelationRow;
 
 // A number of the state, held in place: a const state gives it only as a
 // const number, so that reading the state cannot write through it.
@@ -43,13 +44,6 @@ private:
 // too.
 static_assert(TPosition(QSCapFactor) * 65535 * QSBlockSize < (TPosition(1) << 34));
 
-struct TRelationRow {
-    TPosition Pos = 0;
-    TPosition PartnerPos = 0;
-    uint32_t* Bits = nullptr;     // RowWords words, or nil
-    uint32_t* History = nullptr;  // HistWords words, or nil
-};
-
 // Scalars of the sieve's set-up.
 struct TSieveSetUp {
     uint32_t LPCapacity = 0;
@@ -59,23 +53,6 @@ struct TSieveSetUp {
     long double Scale = 0;
     uint16_t O = 0;
     uint16_t Threshold = 0;
-};
-
-// The large primes of the stored partial relations: a hash index from key
-// to position, and a max-heap of the keys, so that a full table can give up
-// its largest key. Membership, eviction and bound are those of a table
-// kept sorted.
-struct TLargePrimes {
-    uint32_t Size = 0;           // capacity T
-    uint32_t Count = 0;          // entries in use
-    uint32_t Bound = 0;          // largest cofactor accepted
-    uint32_t Inserted = 0;       // keys ever stored, evicted ones included
-    std::vector<uint32_t> Heap;  // Count keys, largest first (std::push_heap)
-    // Open addressing with linear probing, a power of two at least 2T
-    // slots; key 0 marks a free slot (every key is above 1).
-    std::vector<uint32_t> SlotKeys;
-    std::vector<TPosition> SlotPositions;
-    uint32_t SlotMask = 0;
 };
 
 // Where the sieve stands in its order of blocks, kept from one round of the
@@ -89,7 +66,9 @@ struct TSieveCursor {
     uint16_t Groups = 0;       // complete groups of eight pairs (the window's "Bloc")
 };
 
-class TQSState {
+// The row store (sieve/rowstore.h: the relations' rows, and the
+// elimination's copy of their Bits and their History) is the state's base.
+class TQSState : public sieve::TRowStore {
 public:
     TQSState() = default;
     TQSState(const TQSState&) = delete;
@@ -132,14 +111,6 @@ public:
     std::vector<uint32_t> StepUp;      // 32766 mod p_i
     std::vector<uint32_t> StepDown;    // p_i - (32766 mod p_i)
 
-    // --- Row store
-    std::vector<TRelationRow> Rows;  // 1-based: FBCount + 7 records
-    std::vector<uint32_t> BitsPool;  // one Bits slot per record
-    int32_t RowCapacity = 0;         // records - 1: FBCount + 6 unless a round asks for more
-    int32_t RowCount = 0;
-    uint16_t ColCount = 0;  // FBCount + 1
-    uint16_t RowWords = 0;  // (ColCount + 31) div 32
-
     // --- Large-prime table (from the sieve's set-up to its release)
     TLargePrimes LP;
 
@@ -152,12 +123,6 @@ public:
     std::vector<uint8_t> FBCovered;
     uint16_t FBCoveredCount = 0;
     bool FBAllCovered = false;
-
-    // --- Elimination
-    std::vector<uint32_t> GaussPool;    // its copy of the rows' Bits
-    std::vector<uint32_t> HistoryPool;  // one History slot per row
-    uint16_t HistWords = 0;
-    uint16_t DepCount = 0;
 
     // --- Extraction: its numbers and the relations' exponents are its own,
     // for the length of the phase.

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "arith/primes.h"
+#include "sieve/sieveerror.h"
 
 namespace sieve {
 
@@ -72,7 +73,7 @@ uint16_t WordSqrtMod(uint16_t A, uint16_t P) {
 uint16_t ChooseBasePrimes(const TNumber* KN, uint16_t Size, uint16_t Multiplier,
                           std::vector<uint16_t>& Primes) {
     if (Size < 2) {
-        AmvError(4, akBadArgument);
+        QSError(qeFactorBase, akBadArgument);
     }
     Primes.assign(Size + 1u, 0);
     uint16_t Count = 1;

@@ -17,7 +17,8 @@ namespace sieve {
 // is a quadratic residue, and those that divide Multiplier when it is above
 // 1 (its primes, which kN is 0 modulo), as long as the base has room for
 // Size primes; returns their count. Primes holds Size + 1 entries, the ones
-// past the count 0.
+// past the count 0. Fewer than 2 primes asked for is the sieves' error
+// qeFactorBase.
 uint16_t ChooseBasePrimes(const TNumber* KN, uint16_t Size, uint16_t Multiplier,
                           std::vector<uint16_t>& Primes);
 

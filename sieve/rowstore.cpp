@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "arith/amv.h"
+#include "sieve/sieveerror.h"
 
 namespace sieve {
 
@@ -66,7 +67,7 @@ void PushRow(TRowStore& S) {
     // A store that has no record left is a fault of the caller, not
     // something to overrun.
     if (S.RowCount >= S.RowCapacity) {
-        AmvError(4, akOverflow);
+        QSError(qeRowStore, akOverflow);
     }
     ++S.RowCount;
     TRelationRow& Row = S.Rows[S.RowCount];
@@ -92,8 +93,9 @@ void ClearRow(TRowStore& S) {
     std::fill_n(Row.Bits, S.RowWords, 0u);
 }
 
-void UpdateCoverage(TCoverage& C, const uint32_t* Bits, uint16_t LastColumn, uint16_t BaseCount) {
-    if (C.All) {
+void UpdateCoverage(std::vector<uint8_t>& Covered, uint16_t& Count, bool& All, const uint32_t* Bits,
+                    uint16_t LastColumn, uint16_t BaseCount) {
+    if (All) {
         return;
     }
     // The set bits of columns 1 .. LastColumn, a word at a time.
@@ -107,13 +109,13 @@ void UpdateCoverage(TCoverage& C, const uint32_t* Bits, uint16_t LastColumn, uin
         }
         for (; Set != 0; Set &= Set - 1) {
             const unsigned c = 32 * w + static_cast<unsigned>(std::countr_zero(Set));
-            if (C.Covered[c] == 0) {
-                C.Covered[c] = 1;
-                ++C.Count;
+            if (Covered[c] == 0) {
+                Covered[c] = 1;
+                ++Count;
             }
         }
     }
-    C.All = C.Count == BaseCount;
+    All = Count == BaseCount;
 }
 
 }  // namespace sieve

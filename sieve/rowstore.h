@@ -75,14 +75,20 @@ inline void ToggleColumn(TRowStore& Store, unsigned c) {
 }
 
 // Which primes of the base have occurred with an odd exponent in a
-// recorded relation; once all have, the count no longer changes.
+// recorded relation (Covered[i] = 1 for prime i); once all have, the count
+// no longer changes and is not updated.
 struct TCoverage {
     std::vector<uint8_t> Covered;  // 1-based, one entry per prime asked for
     uint16_t Count = 0;
     bool All = false;
 };
-// The set columns 1 .. LastColumn of Bits counted in; BaseCount primes.
-void UpdateCoverage(TCoverage& Coverage, const uint32_t* Bits, uint16_t LastColumn,
-                    uint16_t BaseCount);
+// The set columns 1 .. LastColumn of Bits (a recorded row) counted in, for a
+// base of BaseCount primes.
+void UpdateCoverage(std::vector<uint8_t>& Covered, uint16_t& Count, bool& All, const uint32_t* Bits,
+                    uint16_t LastColumn, uint16_t BaseCount);
+inline void UpdateCoverage(TCoverage& C, const uint32_t* Bits, uint16_t LastColumn,
+                           uint16_t BaseCount) {
+    UpdateCoverage(C.Covered, C.Count, C.All, Bits, LastColumn, BaseCount);
+}
 
 }  // namespace sieve

@@ -2,11 +2,13 @@
 // The sieves' fixed-size arithmetic.
 #include "sieve/sievearith.h"
 
+#include "sieve/sieveerror.h"
+
 namespace sieve {
 
 u128 NumToU128(const TNumber* X) {
     if (X->Count > 4) {
-        AmvError(4, akOverflow);
+        QSError(qeWideNumber, akOverflow);
     }
     return NumLow128(X);
 }
@@ -30,10 +32,14 @@ void U128ToNum(u128 V, PNumber X) {
 void TBaseDivisors::Build(const std::vector<uint16_t>& Primes, unsigned Count) {
     Inv.assign(Count + 1, 0);
     Lim.assign(Count + 1, 0);
+    Inv32.assign(Count + 1, 0);
+    Lim32.assign(Count + 1, 0);
     for (unsigned j = 2; j <= Count; ++j) {
         const TExactDivisor D(Primes[j]);
         Inv[j] = D.Inv;
         Lim[j] = D.Lim;
+        Inv32[j] = static_cast<uint32_t>(D.Inv);
+        Lim32[j] = 0xFFFFFFFFu / Primes[j];
     }
 }
 

@@ -53,7 +53,8 @@ inline unsigned BitWidth128(u128 V) {
     return Low != 0 ? 64 - unsigned(__builtin_clzll(Low)) : 0;
 }
 
-// X below 2^128, else an overflow error (4-1); and back.
+// X below 2^128, else the sieves' error qeWideNumber (sieve/sieveerror.h);
+// and back.
 u128 NumToU128(const TNumber* X);
 void U128ToNum(u128 V, PNumber X);
 // X mod 2^128.
@@ -78,11 +79,16 @@ struct TExactDivisor {
     bool Divides(u128 V) const { return V * Inv <= Lim; }
 };
 
-// Exact division by the odd primes of a base, Primes[2 .. Count] (entry 1
-// is the prime 2, which is shifted out).
+// Exact division by the odd primes of a base: for prime j, V is divisible
+// by p_j exactly when V * Inv[j] (mod 2^128) <= Lim[j], and the quotient is
+// then that product. Inv32 and Lim32 are the same in 32 bits, for the tests
+// of which primes divide a value.
 struct TBaseDivisors {
     std::vector<u128> Inv;
     std::vector<u128> Lim;
+    std::vector<uint32_t> Inv32;  // p_j^-1 mod 2^32
+    std::vector<uint32_t> Lim32;  // (2^32 - 1) div p_j
+    // From Primes[2 .. Count] (entry 1 is the prime 2, which is shifted out).
     void Build(const std::vector<uint16_t>& Primes, unsigned Count);
     bool Divides(u128 V, unsigned j) const { return V * Inv[j] <= Lim[j]; }
 };

@@ -9,12 +9,6 @@ namespace sieve {
 
 namespace {
 
-// X := X * Y mod M.
-void MulMod(PNumber X, const TNumber* Y, const TNumber* M) {
-    NumMul(X, Y);
-    NumMod(X, M);
-}
-
 // A product modulo M of many factors of at most 32 bits: they are gathered
 // into words, and the words multiplied into X, which is reduced only when
 // it nears the size a number can hold.
@@ -57,20 +51,26 @@ inline bool Marked(const uint32_t* History, int32_t Row) {
     return ((History[(Row - 1) >> 5] >> ((Row - 1) & 31)) & 1u) != 0;
 }
 
-// X, the product of the relations' y modulo kN, and L, the product of the
-// large primes modulo kN, for the dependency recorded in History; E gets
-// the exponent sums.
-void DependencyProducts(const TRowStore& S, TRowFactors& Factors, TExtraction& R,
-                        const uint32_t* History, std::vector<uint32_t>& E) {
-    NumSetWord(1, R.X);
-    NumSetWord(1, R.L);
-    TWordProduct LargePrimes(R.L, R.KN);
+// The numbers of one trial, the extraction's own.
+struct TTrialNumbers {
+    TNumber X;  // the product of the relations' y modulo kN
+    TNumber L;  // the product of the large primes modulo kN
+    TNumber Y;  // L times the base's primes to half their exponent sums
+    TNumber T;  // one value of y
+};
+
+// X and L for the dependency recorded in History; E gets the exponent sums.
+void DependencyProducts(const TRowStore& S, TRowFactors& Factors, const TExtraction& R,
+                        const uint32_t* History, std::vector<uint32_t>& E, TTrialNumbers& N) {
+    NumSetWord(1, &N.X);
+    NumSetWord(1, &N.L);
+    TWordProduct LargePrimes(&N.L, R.KN);
     std::fill(E.begin(), E.end(), 0u);
     for (int32_t j = 1; j <= S.RowCount; ++j) {
         if (!Marked(History, j)) {
             continue;
         }
-        Factors.MultiplyRoots(j, R.X, R.T);
+        Factors.MultiplyRoots(j, &N.X, &N.T);
         const u128 Left = Factors.AddExponents(j, E);
         if (Left != 1) {
             // A combined relation: what is left is its large prime squared.
@@ -81,10 +81,12 @@ void DependencyProducts(const TRowStore& S, TRowFactors& Factors, TExtraction& R
 }
 
 // Y := L times the base's primes to half their exponent sums, modulo kN.
-void SquareRoot(TExtraction& R, const std::vector<uint32_t>& E, PNumber Scratch) {
+void SquareRoot(const TExtraction& R, const std::vector<uint32_t>& E, TTrialNumbers& N,
+                PNumber Scratch) {
     const std::vector<uint16_t>& Primes = *R.Primes;
-    NumCopy(R.L, R.Y);
-    TWordProduct Product(R.Y, R.KN);
+    PNumber Y = &N.Y;
+    NumCopy(&N.L, Y);
+    TWordProduct Product(Y, R.KN);
     for (unsigned t = 1; t <= R.Count; ++t) {
         uint32_t Half = E[t] / 2;
         // A few factors are multiplied in one by one, a high power by a
@@ -95,13 +97,13 @@ void SquareRoot(TExtraction& R, const std::vector<uint32_t>& E, PNumber Scratch)
             }
         }
         if (Half > 0) {
-            Product.Finish();  // Y below kN for MulMod
+            Product.Finish();  // Y below kN for NumMulMod
         }
         while (Half > 0) {
             const uint16_t Step = static_cast<uint16_t>(std::min<uint32_t>(Half, 65535));
             NumSetWord(Primes[t], Scratch);
             NumPowModWord(Scratch, Step, R.KN);
-            MulMod(R.Y, Scratch, R.KN);
+            NumMulMod(Y, Scratch, R.KN);
             Half -= Step;
         }
     }
@@ -109,13 +111,14 @@ void SquareRoot(TExtraction& R, const std::vector<uint32_t>& E, PNumber Scratch)
 }
 
 // P := gcd(X - Y, kN) mod kN; true when it gives a factor of N.
-bool TrialGcd(TExtraction& R, PNumber P) {
-    if (NumCompare(R.X, R.Y) >= 0) {
-        NumSub(R.X, R.Y);
+bool TrialGcd(TExtraction& R, TTrialNumbers& N, PNumber P) {
+    PNumber X = &N.X, Y = &N.Y;
+    if (NumCompare(X, Y) >= 0) {
+        NumSub(X, Y);
     } else {
-        NumSubFrom(R.X, R.Y);
+        NumSubFrom(X, Y);
     }
-    NumCopy(R.X, P);
+    NumCopy(X, P);
     NumGcd(P, R.KN);
     NumMod(P, R.KN);
     return AcceptGcd(R.KN, R.Multiplier, P);
@@ -166,6 +169,7 @@ bool ExtractFactor(const TRowStore& S, TRowFactors& Factors, TExtraction& R, TSi
     // Exponent sums in 32 bits: a dependency of thousands of values can
     // exceed what 16 bits hold.
     std::vector<uint32_t> E(R.Count + 1u, 0);
+    TTrialNumbers Numbers;
 
     bool Found = false;
     for (int32_t i = 1; i <= S.RowCount && !Found; ++i) {
@@ -180,9 +184,9 @@ bool ExtractFactor(const TRowStore& S, TRowFactors& Factors, TExtraction& R, TSi
         if (Host.AbortRequested()) {
             break;
         }
-        DependencyProducts(S, Factors, R, History, E);
-        SquareRoot(R, E, P);
-        Found = TrialGcd(R, P);
+        DependencyProducts(S, Factors, R, History, E, Numbers);
+        SquareRoot(R, E, Numbers, P);
+        Found = TrialGcd(R, Numbers, P);
     }
     if (Found) {
         // KN holds N here, also when k = 1.

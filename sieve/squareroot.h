@@ -24,8 +24,8 @@ namespace sieve {
 class TRowFactors {
 public:
     virtual ~TRowFactors() = default;
-    // X := X * y mod KN for the y of each relation of row j (one, or two in
-    // a combined row); Scratch is the caller's.
+    // X := X * y mod kN for the y of each relation of row j (one, or two in
+    // a combined row); X is below kN, Scratch is the caller's.
     virtual void MultiplyRoots(int32_t j, PNumber X, PNumber Scratch) = 0;
     // Adds the exponents of the base's primes in the values of row j to E
     // (indexed like the base); returns what is left of their product: 1,

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sieve/gauss.h"
+#include "sieve/phasetimer.h"
 #include "sieve/squareroot.h"
 #include "siqs/siqsinternal.h"
 
@@ -42,8 +43,7 @@ public:
         for (const sieve::TRelationKey Key : {Row.Pos, Row.PartnerPos}) {
             if (Key != 0) {
                 sieve::U128ToNum(FState.Relations[Key - 1].AbsY, Scratch);
-                NumMul(X, Scratch);
-                NumMod(X, FState.KN);
+                NumMulMod(X, Scratch, FState.KN);
             }
         }
     }
@@ -102,66 +102,49 @@ bool ExtractFactor(TSiqsState& S, TSiqsHost& Host, PNumber P, PNumber Q) {
     Run.Multiplier = S.Multiplier;
     Run.Primes = &S.Shared.Base.Primes;
     Run.Count = S.Shared.Base.Count;
-    Run.X = S.Work[0];
-    Run.Y = S.Work[1];
-    Run.L = S.Work[2];
-    Run.T = S.Work[3];
     return sieve::ExtractFactor(S.Store, Factors, Run, Host, P, Q, S.Stats.Trials);
 }
 
 bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOptions& Options,
                PNumber P, PNumber Q, int32_t& Duration) {
-    // A phase's time: this round's is added to Duration, the host shows the
-    // phase's total over the rounds.
-    auto Complete = [&](TEnginePhase Phase, uint32_t Start) {
-        const int32_t Ms = static_cast<int32_t>(Host.TickCount() - Start);
-        int32_t& Total = S.Stats.PhaseMs[static_cast<int>(Phase)];
-        Total += Ms;
-        Duration += Ms;
-        Host.PhaseStopped(Phase, Total);
-        Host.ProcessMessages();
-    };
-    auto Begin = [&](TEnginePhase Phase) {
-        Host.PhaseStarted(Phase);
-        return Host.TickCount();
-    };
+    sieve::TPhaseTimer Timer(Host, S.Stats.PhaseMs, Duration);
 
-    uint32_t Start = Begin(TEnginePhase::FactorBase);
+    Timer.Begin(TEnginePhase::FactorBase);
     BuildBase(S, Host, BaseSize);
     StartRelations(S);
-    Complete(TEnginePhase::FactorBase, Start);
+    Timer.Complete(TEnginePhase::FactorBase);
     if (Host.AbortRequested()) {
         return false;
     }
 
     for (;;) {
-        Start = Begin(TEnginePhase::Sieve);
+        Timer.Begin(TEnginePhase::Sieve);
         ++S.Stats.Rounds;
         const TSieveEnd End = SieveRound(S, Host, Options);
         S.Stats.Relations = S.Store.RowCount;
         if (Host.AbortRequested()) {
             return false;
         }
-        Complete(TEnginePhase::Sieve, Start);
+        Timer.Complete(TEnginePhase::Sieve);
         if (Host.AbortRequested()) {
             return false;
         }
 
-        Start = Begin(TEnginePhase::Elimination);
+        Timer.Begin(TEnginePhase::Elimination);
         sieve::Eliminate(S.Store, Host);
         S.Stats.Dependencies = S.Store.DepCount;
-        Complete(TEnginePhase::Elimination, Start);
+        Timer.Complete(TEnginePhase::Elimination);
         if (Host.AbortRequested()) {
             return false;
         }
 
         if (S.Store.RowCount > 0) {
-            Start = Begin(TEnginePhase::Extraction);
+            Timer.Begin(TEnginePhase::Extraction);
             const bool Found = ExtractFactor(S, Host, P, Q);
             if (Host.AbortRequested()) {
                 return false;
             }
-            Complete(TEnginePhase::Extraction, Start);
+            Timer.Complete(TEnginePhase::Extraction);
             if (Host.AbortRequested()) {
                 return false;
             }

@@ -3,7 +3,9 @@
 // sieved in line on the calling thread, or by worker threads that claim
 // them in order, each into a slot of its own. The calling thread sieves too,
 // a polynomial at a time, whenever the unit it needs next is not ready, so
-// that n threads are n - 1 workers and the collector.
+// that n threads are n - 1 workers and the collector. Each worker makes its
+// sieve on its own thread and runs on a small stack of its own
+// (TWorkerThread); one short of memory gives its unit back and ends.
 //
 // Why the results do not depend on the threads: a unit's relations depend
 // only on its value of a and on the shared part of the state, fixed during
@@ -14,9 +16,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
-#include <thread>
 
+#include "base/kvtthread.h"
 #include "siqs/siqsinternal.h"
 
 namespace siqs::detail {
@@ -63,29 +66,37 @@ private:
     uint32_t FNext;
 };
 
+// The end of a unit's sieve.
+enum class TFill {
+    Complete,       // every polynomial sieved, or an error kept for the collector
+    ShortOfMemory,  // given back: another thread sieves it
+    Stopped,        // the source stops: given back too
+};
+
 class TThreadedSource : public TUnitSource {
 public:
     TThreadedSource(TSiqsState& S, const TSieveOptions& Options, unsigned Workers, uint32_t First)
-        : FState(S),
-          FOptions(Options),
-          FSlots(2 * (Workers + 1) + 2),
-          FClaimed(First),
-          FTaken(First) {
+        : FState(S), FOptions(Options), FClaimed(First), FTaken(First) {
+        // A slot for each thread's unit under way and one more ready, and
+        // the collector's.
+        FSlots = std::vector<TSlot>(2 * (Workers + 1) + 2);
         FWorkers.reserve(Workers);
         try {
             for (unsigned t = 0; t < Workers; ++t) {
-                FWorkers.emplace_back([this] { Work(); });
+                FWorkers.push_back(std::make_unique<TWorkerThread>([this] { Work(); }));
             }
         } catch (const std::system_error&) {
             // The system gives no more threads: those started and the
             // calling thread do the work.
+        } catch (const std::bad_alloc&) {
+            // No stack for another thread: the same.
         } catch (...) {
-            Stop();
+            StopWorkers();
             throw;
         }
     }
 
-    ~TThreadedSource() override { Stop(); }
+    ~TThreadedSource() override { StopWorkers(); }
 
     const TUnitResult* Next() override {
         std::unique_lock Lock(FMutex);
@@ -97,14 +108,28 @@ public:
             FChanged.notify_all();
         }
         for (;;) {
-            if (FError) {
-                std::rethrow_exception(FError);
-            }
             if (FExhaustedAt == FTaken) {
                 return nullptr;
             }
             TSlot& Slot = SlotOf(FTaken);
             if (Slot.Done && Slot.Result.Unit == FTaken) {
+                if (Slot.GivenBack) {
+                    // The calling thread sieves it, after its own unit under
+                    // way, which it gives back.
+                    if (FOwn != nullptr) {
+                        GiveBack(*FOwn);
+                        FOwn = nullptr;
+                    }
+                    Slot.GivenBack = false;
+                    Slot.Done = false;
+                    Slot.Retry = true;
+                    Slot.Result.Clear(FTaken);
+                    FOwn = &Slot;
+                    Lock.unlock();
+                    StartOwn();
+                    Lock.lock();
+                    continue;
+                }
                 FHolding = true;
                 if (Slot.Result.Error) {
                     std::rethrow_exception(Slot.Result.Error);
@@ -124,11 +149,27 @@ public:
                 // A polynomial of the calling thread's own unit, then a look
                 // at the slot it waits for.
                 Lock.unlock();
-                const bool More = SieveOwn();
+                const TStep Step = SieveOwn();
                 Lock.lock();
-                if (!More) {
+                if (Step == TStep::Done) {
                     FOwn->Done = true;
                     FOwn = nullptr;
+                } else if (Step == TStep::ShortOfMemory && !FOwn->Retry) {
+                    // Short for a unit of its own: given back to itself.
+                    GiveBack(*FOwn);
+                    FOwn = nullptr;
+                } else if (Step == TStep::ShortOfMemory) {
+                    // Short for a unit given back: the workers stop (their
+                    // units given back in turn), and the calling thread tries
+                    // once more alone; a lack of memory then is the run's.
+                    Lock.unlock();
+                    StopWorkers();
+                    Lock.lock();
+                    FAlone = true;
+                    FOwn->Result.Clear(FOwn->Result.Unit);
+                    Lock.unlock();
+                    StartOwn();
+                    Lock.lock();
                 }
                 continue;
             }
@@ -139,13 +180,23 @@ public:
 private:
     static constexpr uint32_t NoUnit = ~0u;
 
-    struct TSlot {
+    struct alignas(64) TSlot {
         TUnitResult Result;
         TPolyA A;
-        bool Done = false;
+        bool Done = false;       // the thread that sieves it has finished with it
+        bool GivenBack = false;  // done without its relations: the collector sieves it
+        bool Retry = false;      // the collector sieves it, given back
     };
 
+    enum class TStep { More, Done, ShortOfMemory };
+
     TSlot& SlotOf(uint32_t Unit) { return FSlots[Unit % FSlots.size()]; }
+
+    // Under the lock.
+    void GiveBack(TSlot& Slot) {
+        Slot.Done = true;
+        Slot.GivenBack = true;
+    }
 
     // Under the lock: the next unit with its value of a, or nil when the
     // generator has none left.
@@ -157,21 +208,21 @@ private:
             return nullptr;
         }
         Slot.Done = false;
+        Slot.GivenBack = false;
+        Slot.Retry = false;
         Slot.Result.Clear(FClaimed);
         ++FClaimed;
         return &Slot;
     }
 
+    // A worker short of memory, for its sieve or for a unit, gives its unit
+    // back and ends; the others, and at last the calling thread, do its
+    // share, with the same results.
     void Work() {
         std::unique_ptr<TPolySieve> Sieve;
         try {
             Sieve = std::make_unique<TPolySieve>(FState.Shared);
         } catch (...) {
-            std::lock_guard Lock(FMutex);
-            if (!FError) {
-                FError = std::current_exception();
-            }
-            FChanged.notify_all();
             return;
         }
         for (;;) {
@@ -190,29 +241,42 @@ private:
                     return;
                 }
             }
-            Fill(*Sieve, *Slot);
+            const TFill End = Fill(*Sieve, *Slot);
             std::lock_guard Lock(FMutex);
             Slot->Done = true;
+            Slot->GivenBack = End != TFill::Complete;
             FChanged.notify_all();
+            if (End != TFill::Complete) {
+                return;
+            }
         }
     }
 
-    // The whole unit of the slot; an error is kept for the collector.
-    void Fill(TPolySieve& Sieve, TSlot& Slot) {
+    // The whole unit of the slot, on a worker.
+    TFill Fill(TPolySieve& Sieve, TSlot& Slot) {
         try {
             const uint32_t Unit = Slot.Result.Unit;
             if (FOptions.BeforeUnit) {
                 FOptions.BeforeUnit(Unit);
             }
             Sieve.StartUnit(Slot.A, Unit, Slot.Result);
-            while (!FStop.load(std::memory_order_relaxed) && Sieve.SieveNext(Slot.Result)) {
+            while (Sieve.SieveNext(Slot.Result)) {
+                if (FStop.load(std::memory_order_relaxed)) {
+                    return TFill::Stopped;
+                }
             }
+        } catch (const std::bad_alloc&) {
+            return TFill::ShortOfMemory;
         } catch (...) {
             Slot.Result.Error = std::current_exception();
         }
+        return TFill::Complete;
     }
 
+    // The start of the calling thread's own unit (FOwn); its errors are
+    // kept for the collector, a lack of memory for SieveOwn to report.
     void StartOwn() {
+        FOwnShort = false;
         try {
             if (FOwnSieve == nullptr) {
                 FOwnSieve = std::make_unique<TPolySieve>(FState.Shared);
@@ -222,26 +286,46 @@ private:
                 FOptions.BeforeUnit(Unit);
             }
             FOwnSieve->StartUnit(FOwn->A, Unit, FOwn->Result);
+        } catch (const std::bad_alloc&) {
+            Short();
         } catch (...) {
             FOwn->Result.Error = std::current_exception();
         }
     }
 
-    // One polynomial of the own unit; false once it is complete.
-    bool SieveOwn() {
+    // One polynomial of the own unit.
+    TStep SieveOwn() {
+        if (FOwnShort) {
+            return TStep::ShortOfMemory;
+        }
         if (FOwn->Result.Error) {
-            return false;
+            return TStep::Done;
         }
         try {
-            return FOwnSieve->SieveNext(FOwn->Result);
+            return FOwnSieve->SieveNext(FOwn->Result) ? TStep::More : TStep::Done;
+        } catch (const std::bad_alloc&) {
+            Short();
         } catch (...) {
             FOwn->Result.Error = std::current_exception();
-            return false;
+            return TStep::Done;
+        }
+        return FOwnShort ? TStep::ShortOfMemory : TStep::Done;
+    }
+
+    // The calling thread short of memory: Next gives the unit back, or
+    // stops the workers and tries again alone; alone, the lack of memory is
+    // the unit's error.
+    void Short() {
+        if (FAlone) {
+            FOwn->Result.Error = std::current_exception();
+        } else {
+            FOwnShort = true;
         }
     }
 
-    // Every worker ends after the polynomial it is busy with, and is joined.
-    void Stop() {
+    // Every worker ends after the polynomial it is busy with, giving its
+    // unit back, and is joined.
+    void StopWorkers() {
         {
             std::lock_guard Lock(FMutex);
             FStop.store(true);
@@ -259,11 +343,14 @@ private:
     uint32_t FTaken;            // the next unit the collector takes
     uint32_t FExhaustedAt = NoUnit;
     bool FHolding = false;  // the collector holds the slot of FTaken
-    std::exception_ptr FError;
     std::atomic<bool> FStop{false};
-    TSlot* FOwn = nullptr;  // the calling thread's unit under way
+    // The calling thread's unit under way, its sieve, and whether it ran
+    // short of memory; whether it sieves alone since.
+    TSlot* FOwn = nullptr;
     std::unique_ptr<TPolySieve> FOwnSieve;
-    std::vector<std::jthread> FWorkers;  // last: joined first
+    bool FOwnShort = false;
+    bool FAlone = false;
+    std::vector<std::unique_ptr<TWorkerThread>> FWorkers;  // last: joined first
 };
 
 }  // namespace

@@ -4,30 +4,6 @@
 
 namespace siqs::detail {
 
-TSiqsState::TSiqsState() {
-    // On a failed allocation the numbers already made are given back here,
-    // since no destructor runs for a half-built object.
-    try {
-        NumNew(KN);
-        for (PNumber& W : Work) {
-            NumNew(W);
-        }
-    } catch (...) {
-        NumDispose(KN);
-        for (PNumber& W : Work) {
-            NumDispose(W);
-        }
-        throw;
-    }
-}
-
-TSiqsState::~TSiqsState() {
-    NumDispose(KN);
-    for (PNumber& W : Work) {
-        NumDispose(W);
-    }
-}
-
 void TUnitResult::Clear(uint32_t UnitIndex) {
     Unit = UnitIndex;
     Polynomials = 0;

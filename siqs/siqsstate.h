@@ -187,15 +187,13 @@ struct TU128Hash {
 
 class TSiqsState {
 public:
-    TSiqsState();
-    ~TSiqsState();
+    TSiqsState() = default;
     TSiqsState(const TSiqsState&) = delete;
     TSiqsState& operator=(const TSiqsState&) = delete;
 
     // --- Numbers of the run
-    PNumber KN = nullptr;  // k * N; N once a factor is found
-    PNumber Work[4] = {};  // the extraction's
-    uint16_t Bits = 0;     // bit length of N
+    TNumberHolder KN;   // k * N; N once a factor is found
+    uint16_t Bits = 0;  // bit length of N
     uint16_t Multiplier = 1;
     TSiqsParams Params;
 

@@ -21,26 +21,13 @@
 #include "siqs/siqsheadless.h"
 #include "siqs/siqsinternal.h"
 #include "tests/arith/mpz_util.h"
+#include "tests/siqs/siqs_semiprimes.h"
 
 namespace {
 
 using namespace siqs::detail;
 
-// A product of two primes of about Bits / 2 bits each, of exactly Bits bits.
-std::string Semiprime(gmp_randstate_t Random, int Bits) {
-    arith::test::TMpz p, q, n;
-    do {
-        mpz_urandomb(p, Random, Bits / 2);
-        mpz_setbit(p, Bits / 2 - 1);
-        mpz_nextprime(p, p);
-        mpz_urandomb(q, Random, Bits - Bits / 2);
-        mpz_setbit(q, Bits - Bits / 2 - 1);
-        mpz_nextprime(q, q);
-        mpz_mul(n, p, q);
-    } while (int(mpz_sizeinbase(n, 2)) != Bits || mpz_cmp_ui(p, 65537) < 0 ||
-             mpz_cmp_ui(q, 65537) < 0 || mpz_cmp(p, q) == 0);
-    return n.str();
-}
+using siqs::test::Semiprime;
 
 struct TOverride {
     int Base = -1, M = -1, LP = -1, Small = -1, Q = -1, Excess = -1;

@@ -12,6 +12,7 @@
 #include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
 #include "tests/arith/amv_test_util.h"
+#include "tests/digest.h"
 #include "tests/engine/engine_print.h"
 
 namespace qs::test {
@@ -96,19 +97,6 @@ inline void ForceInterval(qs::detail::TQSState& S, uint16_t Pairs, uint32_t Cap 
     S.CapPairs = Cap != 0 ? Cap : QSCapFactor * Pairs;
 }
 
-// A 64-bit FNV-1a digest of a sequence of values, each taken as 8 bytes,
-// least significant first.
-class TDigest {
-public:
-    void Add(uint64_t Value) {
-        for (int i = 0; i < 8; ++i) {
-            FHash = (FHash ^ ((Value >> (8 * i)) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    uint64_t Value() const { return FHash; }
-
-private:
-    uint64_t FHash = 1469598103934665603ull;
-};
+using ::TDigest;
 
 }  // namespace qs::test

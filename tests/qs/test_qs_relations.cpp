@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "qs/qserror.h"
+#include "sieve/sieveerror.h"
 #include "tests/qs/qs_test_util.h"
 #include "tests/test_names.h"
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "qs/qserror.h"
+#include "sieve/sieveerror.h"
 #include "tests/qs/qs_test_util.h"
 #include "tests/test_names.h"
 

@@ -13,6 +13,8 @@
 #include "siqs/siqsheadless.h"
 #include "siqs/siqsinternal.h"
 #include "tests/arith/amv_test_util.h"
+#include "tests/digest.h"
+#include "tests/siqs/siqs_semiprimes.h"
 
 namespace siqs::test {
 
@@ -31,23 +33,6 @@ inline void SetMpz(mpz_ptr X, i128 V) {
     if (V < 0) {
         mpz_neg(X, X);
     }
-}
-
-// A product of two primes of exactly Bits bits, each above 65537 and of
-// about Bits / 2 bits.
-inline std::string Semiprime(gmp_randstate_t Random, int Bits) {
-    TMpz p, q, n;
-    do {
-        mpz_urandomb(p, Random, Bits / 2);
-        mpz_setbit(p, Bits / 2 - 1);
-        mpz_nextprime(p, p);
-        mpz_urandomb(q, Random, Bits - Bits / 2);
-        mpz_setbit(q, Bits - Bits / 2 - 1);
-        mpz_nextprime(q, q);
-        mpz_mul(n, p, q);
-    } while (int(mpz_sizeinbase(n, 2)) != Bits || mpz_cmp_ui(p, 65537) < 0 ||
-             mpz_cmp_ui(q, 65537) < 0 || mpz_cmp(p, q) == 0);
-    return n.str();
 }
 
 // Engine state for N as a run prepares it before its phases.
@@ -71,18 +56,6 @@ protected:
     TSiqsHeadlessHost Host;
 };
 
-// A 64-bit FNV-1a digest of a sequence of values.
-class TDigest {
-public:
-    void Add(uint64_t Value) {
-        for (int i = 0; i < 8; ++i) {
-            FHash = (FHash ^ ((Value >> (8 * i)) & 0xFF)) * 1099511628211ull;
-        }
-    }
-    uint64_t Value() const { return FHash; }
-
-private:
-    uint64_t FHash = 1469598103934665603ull;
-};
+using ::TDigest;
 
 }  // namespace siqs::test

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qs/qserror.h"
+#include "sieve/sieveerror.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "qs/qsengine.h"
+#include "sieve/sievethreads.h"
 
 namespace {
 
