@@ -14,6 +14,7 @@
 #include "arith/amv.h"
 #include "report/kvtutils.h"
 #include "uikit/appicon.h"
+#include "windows/complete/completeform.h"
 #include "windows/qs/qsform.h"
 #include "windows/rho/rhoform.h"
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
     TRhoForm RhoForm(&MainForm);
     TQSForm QSForm(&MainForm);
     MainForm.SetEngines(&RhoForm, &QSForm);
+    TCompleteForm CompleteForm(&MainForm);
+    MainForm.SetCompleteEngine(&CompleteForm);
     TAboutBox AboutBox(&MainForm);
     MainForm.SetAboutBox(&AboutBox);
     TGetNDlg GetNDlg(&MainForm);

@@ -227,6 +227,8 @@ void TMainForm::CreateActions() {
          &TMainForm::PrintItemClick},
         {&FRhoItem, "RhoItem", "&Rho-méthode de Pollard ", Qt::Key_F10, &TMainForm::RhoItemClick},
         {&FQSItem, "QSItem", "&Crible quadratique", Qt::Key_F11, &TMainForm::QSItemClick},
+        {&FCompleteItem, "CompleteItem", "Factorisation &complète", Qt::Key_F9,
+         &TMainForm::CompleteItemClick},
         {&FIndexItem, "IndexItem", "&Sommaire de l'aide", Qt::CTRL | Qt::Key_F1,
          &TMainForm::IndexItemClick},
         {&FUseKVTItem, "UseKVTItem", "&Mode d'emploi", Qt::SHIFT | Qt::Key_F1,
@@ -240,6 +242,8 @@ void TMainForm::CreateActions() {
          &TMainForm::CopyNBtnClick},
         {&FRhoPMItem, "RhoPMItem", "Rho-méthode de Pollard\tF10", None, &TMainForm::RhoItemClick},
         {&FQSPMItem, "QSPMItem", "Crible quadratique\tF11", None, &TMainForm::QSItemClick},
+        {&FCompletePMItem, "CompletePMItem", "Factorisation complète\tF9", None,
+         &TMainForm::CompleteItemClick},
     });
 }
 
@@ -280,6 +284,8 @@ void TMainForm::CreateMenus() {
     QMenu* FactorMenu = AddMenu(Bar, "FactorMenu", QStringLiteral("Fa&ctorisation"), hcFactorMenu);
     FactorMenu->addAction(FRhoItem);
     FactorMenu->addAction(FQSItem);
+    FactorMenu->addSeparator();
+    FactorMenu->addAction(FCompleteItem);
     Bar->addMenu(FactorMenu);
 
     QMenu* HelpMenu = AddMenu(Bar, "HelpMenu", QStringLiteral("&Aide"), hcHelpMenu);
@@ -295,6 +301,7 @@ void TMainForm::CreateMenus() {
     FPopupMenu->addSeparator();
     FPopupMenu->addAction(FRhoPMItem);
     FPopupMenu->addAction(FQSPMItem);
+    FPopupMenu->addAction(FCompletePMItem);
 }
 
 void TMainForm::CreateSpeedPanel() {
@@ -424,7 +431,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TMainForm::UpdateCommands() {
     const bool HasN = NumCompareWord(FNValue, 1) > 0;
-    for (QAction* Action : {FSaveNItem, FEditNItem, FRhoItem, FQSItem, FRhoPMItem, FQSPMItem}) {
+    for (QAction* Action : {FSaveNItem, FEditNItem, FRhoItem, FQSItem, FCompleteItem, FRhoPMItem,
+                            FQSPMItem, FCompletePMItem}) {
         Action->setEnabled(HasN);
     }
     FRhoBtn->setEnabled(HasN);
@@ -689,12 +697,18 @@ void TMainForm::PrintItemClick() {
 // --- Factorisation, help, exit ------------------------------------------------
 
 void TMainForm::RunFactorization(TFactorMethod Method) {
+    const TRunNumbers Numbers{FNValue, FWorkValue, FFactorP, FFactorQ};
+    if (Method == fmComplete) {
+        if (FCompleteEngine != nullptr) {
+            ::RunCompleteFactorization(Numbers, FMemoAdapter, *FCompleteEngine, *this);
+        }
+        return;
+    }
     TFactorEngine* Engine = Method == fmRho ? FRhoEngine : FQSEngine;
     if (Engine == nullptr) {
         return;
     }
-    ::RunFactorization(Method, {FNValue, FWorkValue, FFactorP, FFactorQ}, FMemoAdapter, *Engine,
-                       *this);
+    ::RunFactorization(Method, Numbers, FMemoAdapter, *Engine, *this);
 }
 
 void TMainForm::RhoItemClick() {
@@ -703,6 +717,10 @@ void TMainForm::RhoItemClick() {
 
 void TMainForm::QSItemClick() {
     RunFactorization(fmQS);
+}
+
+void TMainForm::CompleteItemClick() {
+    RunFactorization(fmComplete);
 }
 
 void TMainForm::IndexItemClick() {

@@ -10,6 +10,7 @@
 #include "app/editorpane.h"
 #include "app/programfiles.h"
 #include "arith/amv.h"
+#include "run/completerun.h"
 #include "run/factorizationrun.h"
 
 class QAction;
@@ -40,6 +41,9 @@ public:
     // The engines of the two factorisation methods; a null engine leaves
     // its commands without effect.
     void SetEngines(TFactorEngine* Rho, TFactorEngine* QS);
+    // The complete factorisation's window; none leaves its commands without
+    // effect.
+    void SetCompleteEngine(TCompleteFactorizer* Complete) { FCompleteEngine = Complete; }
     // The single entry dialog and about box of the program.
     void SetEntryDialog(TGetNDlg* Dialog);
     void SetAboutBox(QDialog* Dialog);
@@ -72,6 +76,7 @@ public:
     void PrintItemClick();
     void RhoItemClick();
     void QSItemClick();
+    void CompleteItemClick();
     void IndexItemClick();
     void UseKVTItemClick();
     void UseHelpItemClick();
@@ -123,6 +128,7 @@ private:
 
     TFactorEngine* FRhoEngine = nullptr;
     TFactorEngine* FQSEngine = nullptr;
+    TCompleteFactorizer* FCompleteEngine = nullptr;
     TGetNDlg* FGetNDlg = nullptr;
     QDialog* FAboutBox = nullptr;
 
@@ -137,6 +143,6 @@ private:
         *FUseKVTBtn, *FIndexBtn;
     QAction *FGetNItem, *FLoadNItem, *FSaveNItem, *FExitItem, *FB5Item, *FB10Item, *FB20Item,
         *FB50Item, *FEditNItem, *FClearMemoItem, *FClearSelMemoItem, *FSaveMemoItem, *FPrintItem,
-        *FRhoItem, *FQSItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem, *FAboutItem;
-    QAction *FCopyNPMItem, *FRhoPMItem, *FQSPMItem;
+        *FRhoItem, *FQSItem, *FCompleteItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem, *FAboutItem;
+    QAction *FCopyNPMItem, *FRhoPMItem, *FQSPMItem, *FCompletePMItem;
 };

@@ -120,8 +120,13 @@ void WriteResult(const std::vector<TSmallFactor>& SmallPrimes, const TFactorList
 
     AddUnderlined(
         Left.empty() ? " Décomposition en facteurs premiers" : " Décomposition incomplète", Memo);
-    for (const std::string& Line : ProductLines(" N = ", Terms)) {
-        Memo.AddLine(Line);
+    if (Terms == std::vector<std::string>{ReportLetter(1)}) {
+        // Nothing found: N is all that is left, not N = N.
+        Memo.AddLine(" Aucun facteur trouvé");
+    } else {
+        for (const std::string& Line : ProductLines(" N = ", Terms)) {
+            Memo.AddLine(Line);
+        }
     }
     if (Left.empty()) {
         return;

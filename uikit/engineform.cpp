@@ -51,6 +51,13 @@ void TEngineForm::PreviewKeys() {
 // One run
 
 void TEngineForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
+    RunWindow(
+        Value, [&] { return Compute(Value, P, Q, Duration); }, [P] { return NumIsZero(P); });
+}
+
+TEngineOutcome TEngineForm::RunWindow(const TNumber* Value,
+                                      const std::function<TEngineOutcome()>& Work,
+                                      const std::function<bool()>& Failed) {
     if (FMainWindow != nullptr) {
         FMainWindow->setEnabled(false);
         FMainWindow->installEventFilter(this);
@@ -63,7 +70,7 @@ void TEngineForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t&
     TFinally CloseOnExit([this] { FormClose(); });
 
     if (!Accepts(Value)) {
-        return;
+        return TEngineOutcome::Refused;
     }
     FRunning = true;
     PrepareRun();
@@ -72,19 +79,20 @@ void TEngineForm::Factorize(const TNumber* Value, PNumber P, PNumber Q, int32_t&
 
     WaitUntil([this] { return FCancelClicked || FOKClicked; });
     if (FCancelClicked) {
-        return;
+        return TEngineOutcome::Aborted;
     }
-    const TEngineOutcome Outcome = Compute(Value, P, Q, Duration);
+    const TEngineOutcome Outcome = Work();
     if (Outcome == TEngineOutcome::Aborted || Outcome == TEngineOutcome::Refused) {
-        return;
+        return Outcome;
     }
-    if (NumIsZero(P)) {
+    if (Failed()) {
         ShowFailure();
     }
     Beep();
     ShowEndButtons();
     WaitUntil([this] { return FOKClicked; });
     RunAcknowledged();
+    return Outcome;
 }
 
 void TEngineForm::Open() {

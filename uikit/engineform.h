@@ -81,6 +81,16 @@ protected:
     virtual void RunAcknowledged() {}
     virtual void EnableSettings(bool Value) = 0;
 
+    // One run through the window's states, as Factorize goes: the ready
+    // state until OK or Cancel, Work after OK (the computation, with this
+    // window as its engines' host), then, unless Work's outcome is Aborted
+    // or Refused, the end state, with ShowFailure first when Failed says
+    // so. Returns Work's outcome; Refused when Accepts refuses Value,
+    // Aborted when the run is cancelled before it starts. For a window that
+    // drives something other than Compute (several engines in turn).
+    TEngineOutcome RunWindow(const TNumber* Value, const std::function<TEngineOutcome()>& Work,
+                             const std::function<bool()>& Failed);
+
     // Creates the three buttons of the row at their places in the design.
     void CreateButtons(int Top, int Width, int Height, int OKLeft, int CancelLeft, int HelpLeft);
     // Key preview: the window sees the keys of its controls first. Called

@@ -128,7 +128,9 @@ inline TCompleteReport ReadCompleteReport(const std::vector<std::string>& Lines,
     std::string Product;
     for (size_t I = Heading + 2; I < Lines.size() && !Lines[I].empty(); ++I) {
         R.Result.push_back(Lines[I]);
-        if (I == Heading + 2) {
+        if (I == Heading + 2 && Lines[I] == " Aucun facteur trouvé") {
+            Product = "N";
+        } else if (I == Heading + 2) {
             if (Lines[I].rfind(" N = ", 0) != 0) {
                 R.Errors.push_back("result line: " + Lines[I]);
             }

@@ -362,6 +362,23 @@ TEST_F(CompleteRunTest, AbortAtTheStartLeavesTheWholeValueNamed) {
                     }));
 }
 
+TEST_F(CompleteRunTest, NothingFoundSaysSoAndDescribesN) {
+    Engine.Host().RequestAbort();
+    EXPECT_EQ(Run(TwoLargePrimes), TRunOutcome::Failed);
+    ExpectChecked(TwoLargePrimes, false);
+    const std::vector<std::string> Tail(Memo.Lines.end() - 11, Memo.Lines.end() - 3);
+    EXPECT_EQ(Tail, (std::vector<std::string>{
+                        " Décomposition incomplète",
+                        " ~~~~~~~~~~~~~~~~~~~~~~~~",
+                        " Aucun facteur trouvé",
+                        "",
+                        " Reste à factoriser",
+                        " ~~~~~~~~~~~~~~~~~~",
+                        " N = 30 000 000 000 000 000 017 000 000 000 000 000 002 067",
+                        " 41 chiffres - Composé",
+                    }));
+}
+
 // An error in the middle of a split: the end of the report is written with
 // every split made before it, then the error goes on.
 TEST_F(CompleteRunTest, AnErrorStillWritesTheEndOfTheReport) {

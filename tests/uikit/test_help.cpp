@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         TContextCase{3000, "Le menu Factorisation"}, TContextCase{4000, "Le menu Aide"},
         TContextCase{5000, "Le menu contextuel de l'éditeur"}, TContextCase{10000, "Saisie de N"},
         TContextCase{20000, "Chargement de N"}, TContextCase{21000, "Enregistrement de N"},
-        TContextCase{30000, "Rho-méthode de Pollard"}, TContextCase{31000, "Crible quadratique"}),
+        TContextCase{30000, "Rho-méthode de Pollard"}, TContextCase{31000, "Crible quadratique"},
+        TContextCase{33000, "Factorisation complète"}),
     [](const testing::TestParamInfo<TContextCase>& Info) {
         return "Context" + std::to_string(Info.param.Context);
     });
