@@ -123,8 +123,8 @@ protected:
 
     // The enabled state of each command group.
     void ExpectStates(bool HasN, bool HasSelection, bool HasLines) {
-        for (const char* Name :
-             {"SaveNItem", "EditNItem", "RhoItem", "QSItem", "RhoPMItem", "QSPMItem"}) {
+        for (const char* Name : {"SaveNItem", "EditNItem", "RhoItem", "QSItem", "CompleteItem",
+                                 "RhoPMItem", "QSPMItem", "CompletePMItem"}) {
             EXPECT_EQ(Action(Name)->isEnabled(), HasN) << Name;
         }
         for (const char* Name : {"RhoBtn", "QSBtn"}) {
@@ -784,7 +784,9 @@ TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
         {"FactorMenu",
          "Fa&ctorisation",
          {{QStringLiteral("&Rho-méthode de Pollard "), K(Qt::Key_F10)},
-          {"&Crible quadratique", K(Qt::Key_F11)}}},
+          {"&Crible quadratique", K(Qt::Key_F11)},
+          {"", K()},
+          {QStringLiteral("Factorisation &complète"), K(Qt::Key_F9)}}},
         {"HelpMenu",
          "&Aide",
          {{"&Sommaire de l'aide", K(Qt::CTRL | Qt::Key_F1)},
@@ -792,13 +794,15 @@ TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
           {"&Utiliser l'aide", K()},
           {"", K()},
           {"&A propos...", K()}}},
-        // The pop-up items show F10 and F11, which the main menu's items own.
+        // The pop-up items show F10, F11 and F9, which the main menu's items
+        // own.
         {"PopupMenu",
          "",
          {{QStringLiteral("Copier la sélection dans N"), K()},
           {"", K()},
           {QStringLiteral("Rho-méthode de Pollard\tF10"), K()},
-          {"Crible quadratique\tF11", K()}}},
+          {"Crible quadratique\tF11", K()},
+          {QStringLiteral("Factorisation complète\tF9"), K()}}},
     };
     for (const TMenuCase& Menu : Menus) {
         auto* Found = Form.findChild<QMenu*>(Menu.Name);
