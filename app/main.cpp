@@ -16,6 +16,7 @@
 #include "uikit/appicon.h"
 #include "windows/complete/completeform.h"
 #include "windows/qs/qsform.h"
+#include "windows/siqs/siqsform.h"
 #include "windows/rho/rhoform.h"
 
 namespace {
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     TRhoForm RhoForm(&MainForm);
     TQSForm QSForm(&MainForm);
     MainForm.SetEngines(&RhoForm, &QSForm);
+    TSiqsForm SiqsForm(&MainForm);
+    MainForm.SetSiqsEngine(&SiqsForm);
     TCompleteForm CompleteForm(&MainForm);
     MainForm.SetCompleteEngine(&CompleteForm);
     TAboutBox AboutBox(&MainForm);

@@ -227,6 +227,8 @@ void TMainForm::CreateActions() {
          &TMainForm::PrintItemClick},
         {&FRhoItem, "RhoItem", "&Rho-méthode de Pollard ", Qt::Key_F10, &TMainForm::RhoItemClick},
         {&FQSItem, "QSItem", "&Crible quadratique", Qt::Key_F11, &TMainForm::QSItemClick},
+        {&FSiqsItem, "SiqsItem", "Crible quadratique &multipolynôme", Qt::Key_F12,
+         &TMainForm::SiqsItemClick},
         {&FCompleteItem, "CompleteItem", "Factorisation &complète", Qt::Key_F9,
          &TMainForm::CompleteItemClick},
         {&FIndexItem, "IndexItem", "&Sommaire de l'aide", Qt::CTRL | Qt::Key_F1,
@@ -242,6 +244,8 @@ void TMainForm::CreateActions() {
          &TMainForm::CopyNBtnClick},
         {&FRhoPMItem, "RhoPMItem", "Rho-méthode de Pollard\tF10", None, &TMainForm::RhoItemClick},
         {&FQSPMItem, "QSPMItem", "Crible quadratique\tF11", None, &TMainForm::QSItemClick},
+        {&FSiqsPMItem, "SiqsPMItem", "Crible quadratique multipolynôme\tF12", None,
+         &TMainForm::SiqsItemClick},
         {&FCompletePMItem, "CompletePMItem", "Factorisation complète\tF9", None,
          &TMainForm::CompleteItemClick},
     });
@@ -284,6 +288,7 @@ void TMainForm::CreateMenus() {
     QMenu* FactorMenu = AddMenu(Bar, "FactorMenu", QStringLiteral("Fa&ctorisation"), hcFactorMenu);
     FactorMenu->addAction(FRhoItem);
     FactorMenu->addAction(FQSItem);
+    FactorMenu->addAction(FSiqsItem);
     FactorMenu->addSeparator();
     FactorMenu->addAction(FCompleteItem);
     Bar->addMenu(FactorMenu);
@@ -301,6 +306,7 @@ void TMainForm::CreateMenus() {
     FPopupMenu->addSeparator();
     FPopupMenu->addAction(FRhoPMItem);
     FPopupMenu->addAction(FQSPMItem);
+    FPopupMenu->addAction(FSiqsPMItem);
     FPopupMenu->addAction(FCompletePMItem);
 }
 
@@ -431,8 +437,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TMainForm::UpdateCommands() {
     const bool HasN = NumCompareWord(FNValue, 1) > 0;
-    for (QAction* Action : {FSaveNItem, FEditNItem, FRhoItem, FQSItem, FCompleteItem, FRhoPMItem,
-                            FQSPMItem, FCompletePMItem}) {
+    for (QAction* Action : {FSaveNItem, FEditNItem, FRhoItem, FQSItem, FSiqsItem, FCompleteItem,
+                            FRhoPMItem, FQSPMItem, FSiqsPMItem, FCompletePMItem}) {
         Action->setEnabled(HasN);
     }
     FRhoBtn->setEnabled(HasN);
@@ -704,7 +710,9 @@ void TMainForm::RunFactorization(TFactorMethod Method) {
         }
         return;
     }
-    TFactorEngine* Engine = Method == fmRho ? FRhoEngine : FQSEngine;
+    TFactorEngine* Engine = Method == fmRho    ? FRhoEngine
+                            : Method == fmSIQS ? FSiqsEngine
+                                               : FQSEngine;
     if (Engine == nullptr) {
         return;
     }
@@ -717,6 +725,10 @@ void TMainForm::RhoItemClick() {
 
 void TMainForm::QSItemClick() {
     RunFactorization(fmQS);
+}
+
+void TMainForm::SiqsItemClick() {
+    RunFactorization(fmSIQS);
 }
 
 void TMainForm::CompleteItemClick() {

@@ -41,6 +41,9 @@ public:
     // The engines of the two factorisation methods; a null engine leaves
     // its commands without effect.
     void SetEngines(TFactorEngine* Rho, TFactorEngine* QS);
+    // The multiple-polynomial sieve's engine; none leaves its commands
+    // without effect.
+    void SetSiqsEngine(TFactorEngine* Siqs) { FSiqsEngine = Siqs; }
     // The complete factorisation's window; none leaves its commands without
     // effect.
     void SetCompleteEngine(TCompleteFactorizer* Complete) { FCompleteEngine = Complete; }
@@ -77,6 +80,7 @@ public:
     void RhoItemClick();
     void QSItemClick();
     void CompleteItemClick();
+    void SiqsItemClick();
     void IndexItemClick();
     void UseKVTItemClick();
     void UseHelpItemClick();
@@ -128,6 +132,7 @@ private:
 
     TFactorEngine* FRhoEngine = nullptr;
     TFactorEngine* FQSEngine = nullptr;
+    TFactorEngine* FSiqsEngine = nullptr;
     TCompleteFactorizer* FCompleteEngine = nullptr;
     TGetNDlg* FGetNDlg = nullptr;
     QDialog* FAboutBox = nullptr;
@@ -143,6 +148,6 @@ private:
         *FUseKVTBtn, *FIndexBtn;
     QAction *FGetNItem, *FLoadNItem, *FSaveNItem, *FExitItem, *FB5Item, *FB10Item, *FB20Item,
         *FB50Item, *FEditNItem, *FClearMemoItem, *FClearSelMemoItem, *FSaveMemoItem, *FPrintItem,
-        *FRhoItem, *FQSItem, *FCompleteItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem, *FAboutItem;
-    QAction *FCopyNPMItem, *FRhoPMItem, *FQSPMItem, *FCompletePMItem;
+        *FRhoItem, *FQSItem, *FSiqsItem, *FCompleteItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem, *FAboutItem;
+    QAction *FCopyNPMItem, *FRhoPMItem, *FQSPMItem, *FSiqsPMItem, *FCompletePMItem;
 };

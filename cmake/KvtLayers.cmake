@@ -14,7 +14,7 @@ set(KVT_LAYERS
     "rho qs siqs"             # the three engines, without a toolkit
     "run"                     # the factorisation run, the engines without a window, kvt-batch
     "uikit"                   # the widget kit, the help viewer, the pictures
-    "windows/rho windows/qs windows/complete"  # the windows of the engines and of the complete run
+    "windows/rho windows/qs windows/siqs windows/complete"  # the windows of the engines and of the complete run
     "app"                     # the main window, the dialogs, the program
 )
 

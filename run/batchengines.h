@@ -8,6 +8,7 @@
 #include "engine/headlesshost.h"
 #include "qs/qsheadless.h"
 #include "rho/rhoheadless.h"
+#include "siqs/siqsheadless.h"
 
 // Pollard rho with the bound of the given index (1 = 1024 ... 4 = 8192).
 class TRhoBatchEngine : public THeadlessEngine<TRhoEngine, TRhoHeadlessHost> {
@@ -20,6 +21,16 @@ public:
 class TQSBatchEngine : public THeadlessEngine<TQSEngine, TQSHeadlessHost> {
 public:
     explicit TQSBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0) {
+        Engine().SetBaseSize(BaseSize);
+        Engine().SetThreads(Threads);
+    }
+};
+
+// The multiple-polynomial sieve with the given size (0 automatic, else
+// settled by SiqsSettleBaseSize) and thread count (0 for the machine's).
+class TSiqsBatchEngine : public THeadlessEngine<TSiqsEngine, TSiqsHeadlessHost> {
+public:
+    explicit TSiqsBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0) {
         Engine().SetBaseSize(BaseSize);
         Engine().SetThreads(Threads);
     }

@@ -29,7 +29,7 @@ uint16_t TCompleteEngine::RhoPassStages(int Bits) {
         int MaxBits;
         uint16_t Stages;
     };
-    constexpr TBudget Budgets[] = {{110, 6}, {130, 7}, {150, 8}};
+    constexpr TBudget Budgets[] = {{100, 6}, {120, 7}, {140, 8}};
     for (const TBudget& Budget : Budgets) {
         if (Bits <= Budget.MaxBits) {
             return Budget.Stages;
@@ -39,7 +39,7 @@ uint16_t TCompleteEngine::RhoPassStages(int Bits) {
 }
 
 unsigned TCompleteEngine::SieveThreads(int Bits) const {
-    // Below this size the sieve is over before its workers have started
+    // Below this size a sieve is over before its workers have started
     // (measured: a 64-bit value takes 0.8 ms on one thread, 12 ms on 15).
     return Bits < SieveThreadsFromBits ? 1 : FThreads;
 }
@@ -117,9 +117,16 @@ TCompleteEngine::TStep TCompleteEngine::Split(const TFactorList& Factors, size_t
     if (Outcome != TEngineOutcome::Failed) {
         return {Outcome, TSplitMethod::Rho, 1};
     }
-    Outcome = RunSieve(Value, P, Q, Host);
-    if (Outcome != TEngineOutcome::Failed && Outcome != TEngineOutcome::Refused) {
-        return {Outcome, TSplitMethod::QS, 1};
+    // The sieve that is quicker at this size first, the other should it
+    // fail.
+    const bool Multiple = NumBitLength(Value) >= MultiplePolynomialsFromBits;
+    for (const TSplitMethod Sieve : {Multiple ? TSplitMethod::SIQS : TSplitMethod::QS,
+                                     Multiple ? TSplitMethod::QS : TSplitMethod::SIQS}) {
+        Outcome = Sieve == TSplitMethod::SIQS ? RunSieve(Value, P, Q, Host)
+                                               : RunClassicSieve(Value, P, Q, Host);
+        if (Outcome != TEngineOutcome::Failed && Outcome != TEngineOutcome::Refused) {
+            return {Outcome, Sieve, 1};
+        }
     }
     Outcome = RunRho(Value, RhoMaxStages, P, Q, Host);
     return {Outcome, TSplitMethod::Rho, 1};
@@ -154,6 +161,18 @@ TEngineOutcome TCompleteEngine::RunRho(const TNumber* Value, uint16_t Stages, PN
 
 TEngineOutcome TCompleteEngine::RunSieve(const TNumber* Value, PNumber P, PNumber Q,
                                          TCompleteHost& Host) {
+    if (!SiqsBitsAccepted(NumBitLength(Value))) {
+        return TEngineOutcome::Refused;
+    }
+    Host.ShowMethod(TSplitMethod::SIQS);
+    FSiqs.SetBaseSize(FBaseSize);
+    FSiqs.SetThreads(SieveThreads(NumBitLength(Value)));
+    int32_t Ms = 0;
+    return FSiqs.Run(Value, P, Q, Ms, Host);
+}
+
+TEngineOutcome TCompleteEngine::RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q,
+                                                TCompleteHost& Host) {
     if (!QSBitsAccepted(NumBitLength(Value))) {
         return TEngineOutcome::Refused;
     }

@@ -10,8 +10,10 @@
 //     counted and never sought again;
 //   - else a short pass of Pollard's rho method, whose budget grows with
 //     the value's size, picks off a small factor quickly;
-//   - else the quadratic sieve splits it;
-//   - should the sieve fail, a last pass of rho with the longest bound;
+//   - else a sieve splits it: the multiple-polynomial sieve, or the classic
+//     one on the small values where it is the quicker;
+//   - should it fail, the other sieve, then a last pass of rho with the
+//     longest bound;
 //     a value that none of them splits is left unsplit, and the others are
 //     still split.
 // The engines run on the host given to the complete run, which hosts them
@@ -24,12 +26,14 @@
 #include "engine/enginehost.h"
 #include "qs/qsengine.h"
 #include "rho/rhoengine.h"
+#include "siqs/siqsengine.h"
 #include "run/factorlist.h"
 
 // What split a value.
 enum class TSplitMethod : uint8_t {
     Rho,           // Pollard's rho method
-    QS,            // the quadratic sieve
+    QS,            // the classic quadratic sieve
+    SIQS,          // the multiple-polynomial sieve
     CommonFactor,  // the greatest common divisor with another value of the list
     Power,         // a perfect power: its root
 };
@@ -40,7 +44,9 @@ enum class TSplitMethod : uint8_t {
 // only. Messages go through (ProcessMessages) where each engine lets them
 // through, and after each ShowFactors; the abort request is read where each
 // engine reads it, and after each ShowFactors.
-class TCompleteHost : public virtual TRhoHost, public virtual TQSHost {
+class TCompleteHost : public virtual TRhoHost,
+                      public virtual TQSHost,
+                      public virtual TSiqsHost {
 public:
     // A composite value is taken up to be split.
     virtual void ShowValue(const TNumber* Value) = 0;
@@ -67,20 +73,28 @@ public:
     // The stages of the rho pass (1 to RhoMaxStages); 0 (at first) for the
     // budget that grows with the value's size, RhoPassStages.
     void SetRhoStages(uint16_t Stages) { FRhoStages = Stages; }
-    // The sieve's factor base size, as TQSEngine::SetBaseSize (0 automatic).
+    // The sieves' factor base size as asked (0 automatic), which each
+    // sieve settles by its own bounds.
     void SetBaseSize(uint16_t Size) { FBaseSize = Size; }
-    // The sieve's threads, as TQSEngine::SetThreads (0 for the machine's),
-    // for the values large enough to gain by them.
+    // The sieves' threads (0 for the machine's), for the values large
+    // enough to gain by them.
     void SetThreads(unsigned Threads) { FThreads = Threads; }
 
-    // The sieve, with the figures of its last run.
-    const TQSEngine& Sieve() const { return FQS; }
+    // The sieves, with the figures of their last runs.
+    const TSiqsEngine& Sieve() const { return FSiqs; }
+    const TQSEngine& ClassicSieve() const { return FQS; }
 
     // The stages of the rho pass on a value of Bits bits.
     static uint16_t RhoPassStages(int Bits);
-    // The sieve runs on one thread below this size, on the threads set
-    // from it on.
-    static constexpr int SieveThreadsFromBits = 120;
+    // The sieves run on one thread below this size, on the threads set
+    // from it on (measured: the multiple-polynomial sieve at 97 bits takes
+    // 2.7 ms on one thread and 3.3 ms on 15, at 114 bits 5.7 ms and 3.9 ms).
+    static constexpr int SieveThreadsFromBits = 105;
+    // The multiple-polynomial sieve from this size on, the classic one
+    // below, where it is the quicker (measured on one thread: at 64 bits
+    // 0.45 ms against 1.2 ms, at 81 bits 1.6 ms against 1.7 ms, at 94 bits
+    // 3.5 ms against 2.5 ms).
+    static constexpr int MultiplePolynomialsFromBits = 82;
     unsigned SieveThreads(int Bits) const;
 
     // Splits every composite entry of Factors (each without a prime factor
@@ -105,10 +119,13 @@ private:
     TEngineOutcome RunRho(const TNumber* Value, uint16_t Stages, PNumber P, PNumber Q,
                           TCompleteHost& Host);
     TEngineOutcome RunSieve(const TNumber* Value, PNumber P, PNumber Q, TCompleteHost& Host);
+    TEngineOutcome RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q,
+                                   TCompleteHost& Host);
 
     uint16_t FRhoStages = 0;
     uint16_t FBaseSize = 0;
     unsigned FThreads = 0;
     TRhoEngine FRho;
+    TSiqsEngine FSiqs;
     TQSEngine FQS;
 };

@@ -21,6 +21,7 @@ public:
     void StepProgress() override {}
     void FillProgress() override {}
     void ShowTrial(uint16_t, uint16_t) override {}
+    void ShowPolynomialProgress(uint32_t, int32_t) override {}
     void ShowValue(const TNumber*) override {}
     void ShowMethod(TSplitMethod) override {}
     void ShowFactors(const TFactorList&) override {}

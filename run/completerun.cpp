@@ -148,6 +148,8 @@ const char* SplitMethodName(TSplitMethod Method) {
             return "Rho-méthode de Pollard";
         case TSplitMethod::QS:
             return "Crible quadratique";
+        case TSplitMethod::SIQS:
+            return "Crible quadratique multipolynôme";
         case TSplitMethod::CommonFactor:
             return "Facteur commun (PGCD)";
         case TSplitMethod::Power:
@@ -189,7 +191,7 @@ TRunOutcome RunCompleteFactorization(const TRunNumbers& Numbers, TEditor& Memo,
     NumSetWord(0, Numbers.FactorP);
     NumSetWord(0, Numbers.FactorQ);
 
-    AddTitle("FACTORISATION COMPLETE", Memo);
+    AddTitle(RunTitle(fmComplete), Memo);
 
     // Once the opening is written, the result is written on every way out,
     // with every factor found until then.

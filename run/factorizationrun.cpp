@@ -49,6 +49,20 @@ void WriteClosing(bool Success, int32_t Duration, const TRunNumbers& Numbers, TE
 
 }  // namespace
 
+const char* RunTitle(TFactorMethod Method) {
+    switch (Method) {
+        case fmQS:
+            return "FACTORISATION (Crible quadratique)";
+        case fmSIQS:
+            return "FACTORISATION (Crible quadratique multipolynôme)";
+        case fmComplete:
+            return "FACTORISATION COMPLETE";
+        case fmRho:
+            break;
+    }
+    return "FACTORISATION (Rho-méthode de Pollard)";
+}
+
 TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo,
                              TFactorEngine& Engine, TRunHost& Host) {
     if (Memo.LineCount() > EditorCapacity && !Host.ConfirmClearEditor()) {
@@ -60,9 +74,7 @@ TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, T
     NumSetWord(0, Numbers.FactorP);
     NumSetWord(0, Numbers.FactorQ);
 
-    AddTitle(Method == fmQS ? "FACTORISATION (Crible quadratique)"
-                            : "FACTORISATION (Rho-méthode de Pollard)",
-             Memo);
+    AddTitle(RunTitle(Method), Memo);
 
     bool Success;
     try {

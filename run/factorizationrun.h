@@ -11,9 +11,13 @@
 #include "report/editor.h"
 #include "run/runreport.h"
 
-// The methods of the runs: one split by Pollard's rho method or the
-// quadratic sieve, or the complete factorisation (run/completerun.h).
-enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1, fmComplete = 2 };
+// The methods of the runs: one split by Pollard's rho method, the
+// quadratic sieve or the multiple-polynomial sieve, or the complete
+// factorisation (run/completerun.h).
+enum TFactorMethod : uint16_t { fmRho = 0, fmQS = 1, fmComplete = 2, fmSIQS = 3 };
+
+// The title of a run's report.
+const char* RunTitle(TFactorMethod Method);
 
 // The most decimal digits of a number that the program factorises.
 constexpr int MaxFactorDigits = 50;

@@ -45,10 +45,13 @@ bool TakeBaseSize(const std::string& Value, TBatchOptions& Options) {
     const std::string Significant = First == std::string::npos ? "" : Value.substr(First);
     if (Significant.empty()) {
         Options.QSBaseSize = 0;
+        Options.BaseSizeAsked = 0;
     } else if (Significant.size() > 4) {
         Options.QSBaseSize = 3400;
+        Options.BaseSizeAsked = 9999;
     } else {
-        Options.QSBaseSize = QSSettleBaseSize(static_cast<uint16_t>(std::stoul(Significant)), 0);
+        Options.BaseSizeAsked = static_cast<uint16_t>(std::stoul(Significant));
+        Options.QSBaseSize = QSSettleBaseSize(Options.BaseSizeAsked, 0);
     }
     return true;
 }
@@ -82,10 +85,15 @@ const TBatchOption BatchOptionTable[] = {
          Options.Method = fmQS;
          return true;
      }},
+    {"--siqs", nullptr, nullptr, nullptr, "crible quadratique multipolynôme",
+     [](const std::string&, TBatchOptions& Options) {
+         Options.Method = fmSIQS;
+         return true;
+     }},
     {"--complet", nullptr, nullptr, nullptr,
      "factorisation complète en facteurs premiers, la méthode\n"
      "choisie par le programme pour chaque valeur : une courte\n"
-     "rho-méthode, puis le crible quadratique",
+     "rho-méthode, puis le crible quadratique multipolynôme",
      [](const std::string&, TBatchOptions& Options) {
          Options.Method = fmComplete;
          return true;
@@ -93,7 +101,8 @@ const TBatchOption BatchOptionTable[] = {
     {"--base-size", nullptr, "N", "demande un nombre entier positif ou nul",
      "dimension de la base de factorisation du crible : 0 pour\n"
      "l'évaluation automatique (par défaut), sinon ramenée\n"
-     "entre 70 et 3400 ; avec --complet, celle de chaque crible",
+     "entre 70 et 3400 (entre 20 et 3400 avec --siqs ; avec\n"
+     "--complet, celle de chaque crible)",
      TakeBaseSize},
     {"--threads", nullptr, "N", "demande un nombre de fils d'exécution entre 1 et 1024",
      "nombre de fils d'exécution du crible, de 1 à 1024 (par\n"
@@ -382,6 +391,8 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
             return std::make_unique<TRhoBatchEngine>(Options.RhoBoundIndex);
         case fmQS:
             return std::make_unique<TQSBatchEngine>(Options.QSBaseSize, Options.QSThreads);
+        case fmSIQS:
+            return std::make_unique<TSiqsBatchEngine>(Options.BaseSizeAsked, Options.QSThreads);
         default:
             return nullptr;
     }
@@ -389,7 +400,8 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
 
 std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options) {
     const uint16_t Stages = Options.RhoBoundGiven ? BoundStages[Options.RhoBoundIndex] : 0;
-    return std::make_unique<TCompleteBatchEngine>(Stages, Options.QSBaseSize, Options.QSThreads);
+    return std::make_unique<TCompleteBatchEngine>(Stages, Options.BaseSizeAsked,
+                                                  Options.QSThreads);
 }
 
 int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,

@@ -25,6 +25,10 @@ struct TBatchOptions {
     bool RhoBoundGiven = false;  // --bound given: the complete run's rho pass takes it
     uint16_t Bases = 20;
     uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
+    // The size as given, for the multiple-polynomial sieve, which settles
+    // it by its own bounds: 0 automatic, else 1 to 9999 (9999 for more
+    // digits).
+    uint16_t BaseSizeAsked = 0;
     unsigned QSThreads = 0;   // threads of the sieve; 0 for QSDefaultThreads()
     bool Help = false;
     bool Version = false;

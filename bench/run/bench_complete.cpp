@@ -19,9 +19,10 @@
 // Second table, the rho pass's budget: --budget-sample random 50-digit
 // integers (60 by default) whose part above the small primes is composite,
 // and for each rho budget of --stages (0 is the budget by size that the
-// program uses), the median of the complete run, the median of the sieve
-// alone on that composite part (one split, no more), and the ratio of the
-// two medians: the complete run must be no slower than the sieve alone.
+// program uses), the median of the complete run, the median of the
+// multiple-polynomial sieve alone on that composite part (one split, no
+// more), and the ratio of the two medians: the complete run must be no
+// slower than the sieve alone.
 // --budget-digits gives other sizes.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
@@ -36,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "qs/qsheadless.h"
+#include "siqs/siqsheadless.h"
 #include "run/completeheadless.h"
 #include "tests/arith/mpz_util.h"
 
@@ -115,12 +116,12 @@ bool CompleteRun(const std::string& Text, unsigned Threads, uint16_t Stages) {
     return RunCompleteFactorization({N, Work, P, Q}, Memo, Engine, Host) == TRunOutcome::Complete;
 }
 
-// The sieve alone, one split of Text.
+// The multiple-polynomial sieve alone, one split of Text.
 bool SieveRun(const std::string& Text, unsigned Threads) {
     TNumberHolder N, P, Q;
     NumFromStr(Text, N);
-    TQSHeadlessHost Host;
-    TQSEngine Engine;
+    TSiqsHeadlessHost Host;
+    TSiqsEngine Engine;
     Engine.SetThreads(Threads);
     int32_t Duration = 0;
     return Engine.Run(N, P, Q, Duration, Host) == TEngineOutcome::Found;

@@ -123,8 +123,9 @@ protected:
 
     // The enabled state of each command group.
     void ExpectStates(bool HasN, bool HasSelection, bool HasLines) {
-        for (const char* Name : {"SaveNItem", "EditNItem", "RhoItem", "QSItem", "CompleteItem",
-                                 "RhoPMItem", "QSPMItem", "CompletePMItem"}) {
+        for (const char* Name :
+             {"SaveNItem", "EditNItem", "RhoItem", "QSItem", "SiqsItem", "CompleteItem",
+              "RhoPMItem", "QSPMItem", "SiqsPMItem", "CompletePMItem"}) {
             EXPECT_EQ(Action(Name)->isEnabled(), HasN) << Name;
         }
         for (const char* Name : {"RhoBtn", "QSBtn"}) {
@@ -785,6 +786,7 @@ TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
          "Fa&ctorisation",
          {{QStringLiteral("&Rho-méthode de Pollard "), K(Qt::Key_F10)},
           {"&Crible quadratique", K(Qt::Key_F11)},
+          {QStringLiteral("Crible quadratique &multipolynôme"), K(Qt::Key_F12)},
           {"", K()},
           {QStringLiteral("Factorisation &complète"), K(Qt::Key_F9)}}},
         {"HelpMenu",
@@ -794,14 +796,15 @@ TEST_F(MainFormTest, MenusAndToolBarCarryTheirExactTexts) {
           {"&Utiliser l'aide", K()},
           {"", K()},
           {"&A propos...", K()}}},
-        // The pop-up items show F10, F11 and F9, which the main menu's items
-        // own.
+        // The pop-up items show F10, F11, F12 and F9, which the main menu's
+        // items own.
         {"PopupMenu",
          "",
          {{QStringLiteral("Copier la sélection dans N"), K()},
           {"", K()},
           {QStringLiteral("Rho-méthode de Pollard\tF10"), K()},
           {"Crible quadratique\tF11", K()},
+          {QStringLiteral("Crible quadratique multipolynôme\tF12"), K()},
           {QStringLiteral("Factorisation complète\tF9"), K()}}},
     };
     for (const TMenuCase& Menu : Menus) {

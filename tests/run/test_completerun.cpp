@@ -186,7 +186,7 @@ const TExactCase ExactCases[] = {
       " R = 300 000 000 000 000 000 053",
       " 21 chiffres - Probablement premier (fpp-20)",
       "",
-      " Méthode : Crible quadratique - Durée : 0 s",
+      " Méthode : Crible quadratique multipolynôme - Durée : 0 s",
       "",
       " Décomposition en facteurs premiers",
       " ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
@@ -405,7 +405,7 @@ TEST_F(CompleteRunTest, EachValueTriesRhoFirstThenTheSieve) {
         "method Rho-méthode de Pollard",
         "start",
         "phase RhoWalk",
-        "method Crible quadratique",
+        "method Crible quadratique multipolynôme",
         "start",
         "phase FactorBase",
         "phase Sieve",
@@ -430,7 +430,27 @@ TEST_F(CompleteRunTest, RepeatedFactorIsTakenByTheCommonDivisor) {
 }
 
 // The sieve's settings reach each of its runs.
-TEST(CompleteEngineTest, SettingsReachTheSieve) {
+// Each value goes to the sieve that is the quicker at its size, with the
+// settings of the run.
+struct TSieveCase {
+    const char* Name;
+    std::string Value;
+    TSplitMethod Sieve;
+};
+
+const TSieveCase SieveCases[] = {
+    {"SmallValueToTheClassicSieve",
+     Product(NextPrime("1000000000"), NextPrime("3000000000")),  // 62 bits
+     TSplitMethod::QS},
+    {"LargerValueToTheMultiplePolynomialSieve",
+     Product(NextPrime("1000000000000000"), NextPrime("3000000000000000")),  // 102 bits
+     TSplitMethod::SIQS},
+};
+
+class CompleteSieveTest : public ::testing::TestWithParam<TSieveCase> {};
+
+TEST_P(CompleteSieveTest, SettingsReachTheSieveOfTheValuesSize) {
+    const TSieveCase& Case = GetParam();
     AmvInit();
     TCompleteBatchEngine Engine(0, 0, 1);
     // A rho pass too short for either factor.
@@ -438,7 +458,7 @@ TEST(CompleteEngineTest, SettingsReachTheSieve) {
     Engine.Engine().SetBaseSize(120);
     TFactorList Factors;
     TNumberHolder Value;
-    NumFromStr(Product(NextPrime("1000000000000"), NextPrime("3000000000000")), Value);
+    NumFromStr(Case.Value, Value);
     Factors.Add(Value, 1, TFactorKind::Composite);
     struct : TSplitJournal {
         void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod Method,
@@ -450,11 +470,18 @@ TEST(CompleteEngineTest, SettingsReachTheSieve) {
     } Journal;
     int32_t Duration = 0;
     EXPECT_EQ(Engine.FactorizeCompletely(Factors, Journal, Duration), TEngineOutcome::Found);
-    EXPECT_EQ(Journal.Methods, std::vector<TSplitMethod>{TSplitMethod::QS});
-    EXPECT_EQ(Engine.Engine().Sieve().SettledBaseSize(), 120);
+    EXPECT_EQ(Journal.Methods, std::vector<TSplitMethod>{Case.Sieve});
+    if (Case.Sieve == TSplitMethod::SIQS) {
+        EXPECT_EQ(Engine.Engine().Sieve().SettledBaseSize(), 120);
+    } else {
+        EXPECT_EQ(Engine.Engine().ClassicSieve().SettledBaseSize(), 120);
+    }
     EXPECT_EQ(Factors.Size(), 2u);
     EXPECT_TRUE(Factors.AllPrime());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CompleteSieveTest, ::testing::ValuesIn(SieveCases),
+                         NameBy(&TSieveCase::Name));
 
 TEST(CompleteEngineTest, RhoPassGrowsWithTheSize) {
     uint16_t Last = 0;

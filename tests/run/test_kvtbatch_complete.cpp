@@ -114,7 +114,7 @@ TEST(CompleteBatch, HelpNamesTheOptionAndWhatTheOthersDoWithIt) {
     EXPECT_NE(Usage.find("  --complet      factorisation complète en facteurs premiers"),
               std::string::npos)
         << Usage;
-    EXPECT_NE(Usage.find("avec --complet, celle de chaque crible"), std::string::npos);
+    EXPECT_NE(Usage.find("--complet, celle de chaque crible"), std::string::npos);
     EXPECT_NE(Usage.find("avec --complet, celle de la\n"), std::string::npos);
 }
 

@@ -139,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         TContextCase{5000, "Le menu contextuel de l'éditeur"}, TContextCase{10000, "Saisie de N"},
         TContextCase{20000, "Chargement de N"}, TContextCase{21000, "Enregistrement de N"},
         TContextCase{30000, "Rho-méthode de Pollard"}, TContextCase{31000, "Crible quadratique"},
+        TContextCase{32000, "Crible quadratique multipolynôme"},
         TContextCase{33000, "Factorisation complète"}),
     [](const testing::TestParamInfo<TContextCase>& Info) {
         return "Context" + std::to_string(Info.param.Context);

@@ -70,6 +70,7 @@ public:
     void StepProgress() override;
     void FillProgress() override;
     void ShowTrial(uint16_t Trial, uint16_t Trials) override;
+    void ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) override;
     void ShowValue(const TNumber* Value) override;
     void ShowMethod(TSplitMethod Method) override;
     void ShowFactors(const TFactorList& Factors) override;

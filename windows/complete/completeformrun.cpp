@@ -226,6 +226,10 @@ void TCompleteForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     ShowStep(QStringLiteral("Crible - Bloc %1 - Delta %2").arg(Blocks).arg(Delta));
 }
 
+void TCompleteForm::ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) {
+    ShowStep(QStringLiteral("Crible - Polynômes %1 - Delta %2").arg(Polynomials).arg(Missing));
+}
+
 void TCompleteForm::SetProgressMax(int Max) {
     ProgressBar->setRange(0, Max);
     ProgressBar->setValue(0);

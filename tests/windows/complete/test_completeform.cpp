@@ -194,7 +194,7 @@ TEST_F(CompleteFormTest, FullRunShowsEachValueMethodAndFactorThenTheEnd) {
     // the sieve.
     EXPECT_EQ(Form.Methods,
               (std::vector<std::string>{"Rho-méthode de Pollard", "Rho-méthode de Pollard",
-                                        "Crible quadratique"}));
+                                        "Crible quadratique multipolynôme"}));
     EXPECT_EQ(Form.Values.front(), "100 000 300 003 900 011 739 000 117 001 521 004 563");
     EXPECT_EQ(Form.Values.back(), "100 000 000 003 900 000 039 000 000 001 521");
     EXPECT_FALSE(Form.isVisible());
@@ -203,7 +203,7 @@ TEST_F(CompleteFormTest, FullRunShowsEachValueMethodAndFactorThenTheEnd) {
 
 TEST_F(CompleteFormTest, AbortClosesAtOnceAndKeepsTheSplitsMade) {
     Form.OnMethod = [&](TSplitMethod Method) {
-        if (Method == TSplitMethod::QS) {
+        if (Method == TSplitMethod::SIQS) {
             QTimer::singleShot(0, Form.CancelBtn, [this] { Click(Form.CancelBtn); });
         }
     };
