@@ -16,8 +16,8 @@
 #include "uikit/appicon.h"
 #include "windows/complete/completeform.h"
 #include "windows/qs/qsform.h"
-#include "windows/siqs/siqsform.h"
 #include "windows/rho/rhoform.h"
+#include "windows/siqs/siqsform.h"
 
 namespace {
 

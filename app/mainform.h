@@ -148,6 +148,7 @@ private:
         *FUseKVTBtn, *FIndexBtn;
     QAction *FGetNItem, *FLoadNItem, *FSaveNItem, *FExitItem, *FB5Item, *FB10Item, *FB20Item,
         *FB50Item, *FEditNItem, *FClearMemoItem, *FClearSelMemoItem, *FSaveMemoItem, *FPrintItem,
-        *FRhoItem, *FQSItem, *FSiqsItem, *FCompleteItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem, *FAboutItem;
+        *FRhoItem, *FQSItem, *FSiqsItem, *FCompleteItem, *FIndexItem, *FUseKVTItem, *FUseHelpItem,
+        *FAboutItem;
     QAction *FCopyNPMItem, *FRhoPMItem, *FQSPMItem, *FSiqsPMItem, *FCompletePMItem;
 };

@@ -123,7 +123,7 @@ TCompleteEngine::TStep TCompleteEngine::Split(const TFactorList& Factors, size_t
     for (const TSplitMethod Sieve : {Multiple ? TSplitMethod::SIQS : TSplitMethod::QS,
                                      Multiple ? TSplitMethod::QS : TSplitMethod::SIQS}) {
         Outcome = Sieve == TSplitMethod::SIQS ? RunSieve(Value, P, Q, Host)
-                                               : RunClassicSieve(Value, P, Q, Host);
+                                              : RunClassicSieve(Value, P, Q, Host);
         if (Outcome != TEngineOutcome::Failed && Outcome != TEngineOutcome::Refused) {
             return {Outcome, Sieve, 1};
         }

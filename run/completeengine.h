@@ -26,8 +26,8 @@
 #include "engine/enginehost.h"
 #include "qs/qsengine.h"
 #include "rho/rhoengine.h"
-#include "siqs/siqsengine.h"
 #include "run/factorlist.h"
+#include "siqs/siqsengine.h"
 
 // What split a value.
 enum class TSplitMethod : uint8_t {
@@ -44,9 +44,7 @@ enum class TSplitMethod : uint8_t {
 // only. Messages go through (ProcessMessages) where each engine lets them
 // through, and after each ShowFactors; the abort request is read where each
 // engine reads it, and after each ShowFactors.
-class TCompleteHost : public virtual TRhoHost,
-                      public virtual TQSHost,
-                      public virtual TSiqsHost {
+class TCompleteHost : public virtual TRhoHost, public virtual TQSHost, public virtual TSiqsHost {
 public:
     // A composite value is taken up to be split.
     virtual void ShowValue(const TNumber* Value) = 0;
@@ -119,8 +117,7 @@ private:
     TEngineOutcome RunRho(const TNumber* Value, uint16_t Stages, PNumber P, PNumber Q,
                           TCompleteHost& Host);
     TEngineOutcome RunSieve(const TNumber* Value, PNumber P, PNumber Q, TCompleteHost& Host);
-    TEngineOutcome RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q,
-                                   TCompleteHost& Host);
+    TEngineOutcome RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q, TCompleteHost& Host);
 
     uint16_t FRhoStages = 0;
     uint16_t FBaseSize = 0;

@@ -400,8 +400,7 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
 
 std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options) {
     const uint16_t Stages = Options.RhoBoundGiven ? BoundStages[Options.RhoBoundIndex] : 0;
-    return std::make_unique<TCompleteBatchEngine>(Stages, Options.BaseSizeAsked,
-                                                  Options.QSThreads);
+    return std::make_unique<TCompleteBatchEngine>(Stages, Options.BaseSizeAsked, Options.QSThreads);
 }
 
 int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,

@@ -29,7 +29,7 @@ struct TBatchOptions {
     // it by its own bounds: 0 automatic, else 1 to 9999 (9999 for more
     // digits).
     uint16_t BaseSizeAsked = 0;
-    unsigned QSThreads = 0;   // threads of the sieve; 0 for QSDefaultThreads()
+    unsigned QSThreads = 0;  // threads of the sieve; 0 for QSDefaultThreads()
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Numbers;  // as given, in order

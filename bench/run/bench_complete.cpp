@@ -37,8 +37,8 @@
 #include <string>
 #include <vector>
 
-#include "siqs/siqsheadless.h"
 #include "run/completeheadless.h"
+#include "siqs/siqsheadless.h"
 #include "tests/arith/mpz_util.h"
 
 namespace {

@@ -32,14 +32,16 @@ TEST(SiqsBatch, OptionSetsTheMethodAndTheSizeReachesTheEngineSettledByItsBounds)
     const struct {
         const char* Text;
         uint16_t Settled;
-    } Cases[] = {{"10", SiqsMinBaseSize}, {"150", 150}, {"9999", SiqsMaxBaseSize},
+    } Cases[] = {{"10", SiqsMinBaseSize},
+                 {"150", 150},
+                 {"9999", SiqsMaxBaseSize},
                  {"123456", SiqsMaxBaseSize}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Text);
         TBatchOptions Options;
         std::string Error;
-        ASSERT_TRUE(ParseBatchOptions({"--siqs", "--base-size", C.Text, "--threads", "2"},
-                                      Options, Error));
+        ASSERT_TRUE(
+            ParseBatchOptions({"--siqs", "--base-size", C.Text, "--threads", "2"}, Options, Error));
         EXPECT_EQ(Options.Method, fmSIQS);
         const std::unique_ptr<TFactorEngine> Engine = MakeBatchEngine(Options);
         auto* Siqs = dynamic_cast<TSiqsBatchEngine*>(Engine.get());
@@ -54,8 +56,8 @@ TEST(SiqsBatch, OptionSetsTheMethodAndTheSizeReachesTheEngineSettledByItsBounds)
 }
 
 TEST(SiqsBatch, ReportsAndExitCodes) {
-    const TBatchResult R = Batch({"--siqs", "--threads", "2", "7000000000402000000005031",
-                                  "10000000019", "xyz"});
+    const TBatchResult R =
+        Batch({"--siqs", "--threads", "2", "7000000000402000000005031", "10000000019", "xyz"});
     EXPECT_EQ(R.Code, BatchBadArgument);
     EXPECT_NE(R.Err.find("« xyz » ignoré"), std::string::npos) << R.Err;
     const std::vector<std::string> Lines = SplitLines(R.Out);

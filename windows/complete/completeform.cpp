@@ -8,41 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "uikit/engineformparts.h"
+
 namespace {
 
 constexpr int CompleteHelpContext = 33000;
-
-// Delphi-era dialogs: a bold 11-pixel sans serif for the captions, the
-// figures in a 13-pixel Arial.
-QFont FormFont() {
-    return PixelFont(QStringLiteral("Arial"), 11, true);
-}
-
-QFont FigureFont(bool Bold) {
-    return PixelFont(QStringLiteral("Arial"), 13, Bold);
-}
-
-QGroupBox* MakeBox(QWidget* Parent, const QString& Title, int Left, int Top, int Width,
-                   int Height) {
-    auto* Box = new QGroupBox(Title, Parent);
-    Box->setGeometry(Left, Top, Width, Height);
-    return Box;
-}
-
-// A figure of the run, white on its display field.
-QLabel* MakeFigure(QWidget* Parent, int Left, int Top, int Width) {
-    auto* Label = new QLabel(QStringLiteral("..."), Parent);
-    Label->setGeometry(Left, Top, Width, 18);
-    Label->setFont(FigureFont(false));
-    ShowAsFigure(Label, Qt::white);
-    return Label;
-}
-
-QLabel* MakeCaption(QWidget* Parent, int Left, int Top, int Width) {
-    auto* Label = new QLabel(Parent);
-    Label->setGeometry(Left, Top, Width, 16);
-    return Label;
-}
 
 }  // namespace
 
@@ -50,37 +20,37 @@ TCompleteForm::TCompleteForm(QWidget* Parent) : TEngineForm(Parent, CompleteHelp
     setObjectName(QStringLiteral("CompleteForm"));
     setWindowTitle(QStringLiteral("Factorisation complète"));
     setFixedSize(540, 306);
-    setFont(FormFont());
+    setFont(EngineCaptionFont());
     setPalette(ClassicFace(palette()));
 
-    ValueBox = MakeBox(this, QStringLiteral("Valeur à décomposer"), 9, 4, 522, 62);
-    ValueEdit = MakeFigure(ValueBox, 10, 19, 502);
-    DigitsLabel = MakeCaption(ValueBox, 10, 40, 502);
+    ValueBox = MakeGroupBox(this, QStringLiteral("Valeur à décomposer"), 9, 4, 522, 62);
+    ValueEdit = MakeFigureLabel(ValueBox, QStringLiteral("..."), 10, 19, 502);
+    DigitsLabel = MakeCaptionLabel(ValueBox, QString(), 10, 40, 502);
 
-    MethodBox = MakeBox(this, QStringLiteral("Méthode"), 9, 70, 420, 80);
-    MethodEdit = MakeFigure(MethodBox, 10, 19, 400);
-    StepLabel = MakeCaption(MethodBox, 10, 40, 400);
+    MethodBox = MakeGroupBox(this, QStringLiteral("Méthode"), 9, 70, 420, 80);
+    MethodEdit = MakeFigureLabel(MethodBox, QStringLiteral("..."), 10, 19, 400);
+    StepLabel = MakeCaptionLabel(MethodBox, QString(), 10, 40, 400);
     ProgressBar = new QProgressBar(MethodBox);
     ProgressBar->setGeometry(10, 59, 400, 12);
     ProgressBar->setRange(0, 100);
     ProgressBar->setTextVisible(false);
     ResultLabel = new QLabel(QStringLiteral("Echec de la factorisation"), MethodBox);
     ResultLabel->setGeometry(10, 19, 400, 18);
-    ResultLabel->setFont(FigureFont(true));
+    ResultLabel->setFont(EngineFigureFont(true));
     ShowAsFigure(ResultLabel, Qt::yellow);
     ResultLabel->hide();
 
-    TimeBox = MakeBox(this, QStringLiteral("Durée"), 435, 70, 96, 80);
+    TimeBox = MakeGroupBox(this, QStringLiteral("Durée"), 435, 70, 96, 80);
     TimeLabel = new QLabel(QStringLiteral("..."), TimeBox);
     TimeLabel->setGeometry(10, 19, 80, 18);
-    TimeLabel->setFont(FigureFont(false));
+    TimeLabel->setFont(EngineFigureFont(false));
 
-    FactorsBox = MakeBox(this, QStringLiteral("Facteurs trouvés"), 9, 154, 522, 112);
+    FactorsBox = MakeGroupBox(this, QStringLiteral("Facteurs trouvés"), 9, 154, 522, 112);
     FactorsList = new QListWidget(FactorsBox);
     FactorsList->setGeometry(10, 19, 502, 84);
     FactorsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FactorsList->setTextElideMode(Qt::ElideMiddle);
-    FactorsList->setFont(FigureFont(false));
+    FactorsList->setFont(EngineFigureFont(false));
     // It only shows; the keyboard stays with the buttons, and the list
     // still scrolls with the mouse when the factors do not all fit.
     FactorsList->setFocusPolicy(Qt::NoFocus);

@@ -167,7 +167,8 @@ protected:
 };
 
 TEST_F(SiqsFormTest, ValuesOutsideTheSieveRangeAreRefusedWithoutAWindow) {
-    for (const char* Value : {"4294967291", "187072209578355573530071658587684226515959365500929"}) {
+    for (const char* Value :
+         {"4294967291", "187072209578355573530071658587684226515959365500929"}) {
         SCOPED_TRACE(Value);
         Run(Value, [](TState) {});
         EXPECT_FALSE(SawWindow);
@@ -396,8 +397,7 @@ TEST_F(SiqsFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
             return;
         }
         if (Asked.empty() || Asked.back() != State) {
-            QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form,
-                            Qt::Key_F1);
+            QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
             THelpWindow* Help = CurrentHelpWindow();
             if (Help != nullptr && Help->isVisible() &&
                 Help->CurrentTopicId() == HelpTopicId(32000)) {
