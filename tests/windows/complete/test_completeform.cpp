@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/rho/gmpnumbers.h"
+#include "tests/uikit/engine_window_driver.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
 #include "windows/complete/completeform.h"
@@ -28,19 +29,7 @@ namespace {
 // value's rho pass takes 1 000 003, the second value goes to the sieve.
 constexpr const char* ThreePrimes = "100000300003900011739000117001521004563";
 
-enum class TState { Hidden, Ready, Running, End };
-
-TState StateOf(const TCompleteForm& Form) {
-    if (!Form.isVisible()) {
-        return TState::Hidden;
-    }
-    const bool OK = Form.OKBtn->isVisibleTo(&Form);
-    const bool Cancel = Form.CancelBtn->isVisibleTo(&Form);
-    if (OK && Cancel) {
-        return TState::Ready;
-    }
-    return Cancel ? TState::Running : TState::End;
-}
+using TState = TWindowState;
 
 // The window with a hook where the complete run reports: a test sees the
 // figures there and may act.
@@ -95,26 +84,16 @@ protected:
         Factors.Add(X, 1, TFactorKind::Composite);
         Journal = TCountingJournal();
         Duration = 0;
-        QElapsedTimer Clock;
-        Clock.start();
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            const TState State = StateOf(Form);
-            if (State != TState::Hidden) {
-                MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
-            }
-            SawEnd = SawEnd || State == TState::End;
-            if (Clock.elapsed() > 30000) {
-                ADD_FAILURE() << "the run did not end";
-                (State == TState::End ? Form.OKBtn : Form.CancelBtn)->click();
-                return;
-            }
-            Step(State);
-        });
-        Poll.start();
-        const TEngineOutcome Outcome = Form.FactorizeCompletely(Factors, Journal, Duration);
-        Poll.stop();
+        TEngineOutcome Outcome = TEngineOutcome::Refused;
+        DriveWindow(
+            Form, [&] { Outcome = Form.FactorizeCompletely(Factors, Journal, Duration); },
+            [&](TState State) {
+                if (State != TState::Hidden) {
+                    MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
+                }
+                SawEnd = SawEnd || State == TState::End;
+                Step(State);
+            });
         return Outcome;
     }
 

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/uikit/engine_window_driver.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
 #include "windows/siqs/siqsform.h"
@@ -74,19 +75,7 @@ private:
     }
 };
 
-enum class TState { Hidden, Ready, Running, End };
-
-TState StateOf(const TSiqsForm& Form) {
-    if (!Form.isVisible()) {
-        return TState::Hidden;
-    }
-    const bool OK = Form.OKBtn->isVisibleTo(&Form);
-    const bool Cancel = Form.CancelBtn->isVisibleTo(&Form);
-    if (OK && Cancel) {
-        return TState::Ready;
-    }
-    return Cancel ? TState::Running : TState::End;
-}
+using TState = TWindowState;
 
 class SiqsFormTest : public ::testing::Test {
 protected:
@@ -109,27 +98,16 @@ protected:
         Form.Stopped.clear();
         Form.Reported.clear();
         SawWindow = SawEnd = false;
-        QElapsedTimer Clock;
-        Clock.start();
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            const TState State = StateOf(Form);
-            if (State != TState::Hidden) {
-                SawWindow = true;
-                MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
-            }
-            SawEnd = SawEnd || State == TState::End;
-            if (Clock.elapsed() > 30000) {
-                ADD_FAILURE() << "the run did not end";
-                (State == TState::End ? Form.OKBtn : Form.CancelBtn)->click();
-                return;
-            }
-            Step(State);
-        });
-        Poll.start();
-        Form.Factorize(V, P, Q, Duration);
-        Poll.stop();
+        DriveWindow(
+            Form, [&] { Form.Factorize(V, P, Q, Duration); },
+            [&](TState State) {
+                if (State != TState::Hidden) {
+                    SawWindow = true;
+                    MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
+                }
+                SawEnd = SawEnd || State == TState::End;
+                Step(State);
+            });
         Form.OnMessagePoint = nullptr;
     }
 
