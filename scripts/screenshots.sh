@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots of docs/screenshots/ from the real program in a
 # virtual X display with a window manager, driven from the keyboard: the
-# main window with a report, the entry dialog, the about box, both method
-# windows ready, at the end and after a failure, the help window opened
+# main window with a report, the entry dialog, the about box, the method
+# windows ready, at the end and after a failure, the complete
+# factorisation's window and its report, the help window opened
 # from a method window, and Qt's own file, print, printer properties and
 # message dialogs. The pictures taken in the middle of a computation come
 # from build/tests/qs_form_screenshots. Needs a built program
@@ -112,6 +113,33 @@ sleep 5
 shoot qs-end.png
 key Return
 sleep 1
+
+# The multiple-polynomial sieve on a 50-digit product of two 25-digit
+# primes: ready, the end.
+newn 15282505849019351228249869997318804192847104374273
+key Return
+key F12
+sleep 0.5
+shoot siqs-ready.png
+key Return
+sleep 4
+shoot siqs-end.png
+key Return
+sleep 1
+
+# The complete factorisation of a 50-digit number of five prime factors,
+# from F9: ready, the end, the report's end in the main window.
+newn 30000057213070404854594141029519871386761190015561
+key Return
+key F9
+sleep 0.5
+shoot complete-ready.png
+key Return
+sleep 4
+shoot complete-end.png
+key Return
+sleep 1
+shoot complete-report.png
 
 # Qt's own dialogs, in French: saving N, loading it, printing, a message.
 key F3

@@ -1,6 +1,8 @@
 // Pictures of the engine windows in the middle of their work, for the
 // documentation: the quadratic sieve window sieving, after a failure and
-// with a manual size, and the rho window running. The states that a person
+// with a manual size, the rho window running, the multiple-polynomial
+// sieve's window sieving a 50-digit number on one thread and on all, and
+// the complete factorisation's window at work. The states that a person
 // reaches from the keyboard are pictured by scripts/screenshots.sh. Run
 // under an X server (Xvfb):
 //   qs_form_screenshots <folder>
@@ -8,18 +10,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "arith/amv.h"
+#include "windows/complete/completeform.h"
 #include "windows/qs/qsform.h"
+#include "windows/siqs/siqsform.h"
 
 #include "windows/rho/rhoform.h"
 
@@ -39,6 +45,58 @@ void Save(QWidget* Window, const char* Name) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
     }
 }
+
+// Pictures the window as the screen shows it, the window manager's frame
+// included.
+void SaveScreen(QWidget* Window, const char* Name) {
+    QApplication::processEvents();
+    const QRect Frame = Window->frameGeometry();
+    const QString Path = QDir(Folder).filePath(QString::fromLatin1(Name));
+    const QPixmap Shot =
+        Window->screen()->grabWindow(0, Frame.x(), Frame.y(), Frame.width(), Frame.height());
+    if (!Shot.save(Path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(Path));
+    }
+}
+
+// The multiple-polynomial sieve's window pictured at its tenth report of
+// the sieve.
+class TPicturedSiqsForm : public TSiqsForm {
+public:
+    explicit TPicturedSiqsForm(const char* Name) : FName(Name) {}
+    void ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) override {
+        TSiqsForm::ShowPolynomialProgress(Polynomials, Missing);
+        if (++FCalls == 10) {
+            // The figures as they stand, whatever their pace.
+            PolyEdit->setText(QString::number(Polynomials));
+            LineEdit->setText(QString::number(Missing));
+            SaveScreen(this, FName);
+        }
+    }
+
+private:
+    const char* FName;
+    int FCalls = 0;
+};
+
+// The complete factorisation's window pictured while its sieve works.
+class TPicturedCompleteForm : public TCompleteForm {
+public:
+    // Every figure shows as it comes.
+    TPicturedCompleteForm() {
+        SetDisplayClock([Now = uint32_t(0)]() mutable { return Now += 1000; });
+    }
+    void ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) override {
+        TCompleteForm::ShowPolynomialProgress(Polynomials, Missing);
+        if (++FCalls == 5) {
+            ProcessMessages();
+            SaveScreen(this, "complete-running.png");
+        }
+    }
+
+private:
+    int FCalls = 0;
+};
 
 // Takes the sieving picture once the sieve has shown its progress a few
 // times.
@@ -159,6 +217,48 @@ int main(int argc, char** argv) {
         });
         Poll.start();
         Form.Factorize(N, P, Q, Duration);
+    }
+
+    // The multiple-polynomial sieve on a 50-digit product of two 25-digit
+    // primes, on one thread (KVT_THREADS=1) and on all.
+    for (const auto& [Threads, Name] : {std::pair<const char*, const char*>{"1", "siqs-sieve-1.png"},
+                                        {nullptr, "siqs-sieve.png"}}) {
+        if (Threads != nullptr) {
+            qputenv("KVT_THREADS", Threads);
+        } else {
+            qunsetenv("KVT_THREADS");
+        }
+        TPicturedSiqsForm Form(Name);
+        TNumberHolder N, P, Q;
+        NumFromStr("15282505849019351228249869997318804192847104374273", N);
+        int32_t Duration = 0;
+        Drive(Form, nullptr, nullptr);
+        Form.Factorize(N, P, Q, Duration);
+        std::printf("multiple-polynomial sieve, %s thread(s): %d ms\n", Threads ? Threads : "all",
+                    Duration);
+    }
+
+    {
+        // 1 000 003 x two primes of 21 and 22 digits: rho takes the first,
+        // the sieve splits the rest.
+        TPicturedCompleteForm Form;
+        TNumberHolder N;
+        NumFromStr("1000003", N);
+        TNumberHolder A, B;
+        NumFromStr("100000000000000000039", A);
+        NumFromStr("3000000000000000000053", B);
+        NumMul(N, A);
+        NumMul(N, B);
+        TFactorList Factors;
+        Factors.Add(N, 1, TFactorKind::Composite);
+        struct : TSplitJournal {
+            void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod,
+                            int32_t) override {}
+            void PowerFound(const TNumber*, const TNumber*, uint16_t, int32_t) override {}
+        } Journal;
+        int32_t Duration = 0;
+        Drive(Form, nullptr, nullptr);
+        Form.FactorizeCompletely(Factors, Journal, Duration);
     }
     return 0;
 }

@@ -83,6 +83,8 @@ private:
     void ShowElapsed();
     // The end of a run that left every factor prime.
     void ShowCompleted();
+    // The sieve's bar: the relations found of those it lacked at first.
+    void ShowRelationsFound(int32_t Missing);
 
     // The window's part of a run.
     void PrepareRun() override;
@@ -92,6 +94,8 @@ private:
 
     TCompleteEngine FEngine;
     TFactorList* FFactors = nullptr;
+    // The value the window was given, shown again at the end.
+    TNumber FGiven{};
     bool FStarted = false;
     uint32_t FStart = 0;
     TEnginePhase FPhase = TEnginePhase::RhoWalk;
@@ -100,6 +104,7 @@ private:
     QString FStepText;
     bool FStepPending = false;
     int FBound = 0;
-    int FBlocks = 0;
+    int FBlocks = 0;  // the bar's position: rho's blocks, the relations, the columns
+    int32_t FRelationsNeeded = -1;
     TDisplayPacer FPacer;
 };

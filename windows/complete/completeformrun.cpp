@@ -49,6 +49,7 @@ TEngineOutcome TCompleteForm::FactorizeCompletely(TFactorList& Factors, TSplitJo
         return TEngineOutcome::Found;
     }
     FFactors = &Factors;
+    NumCopy(&Factors[*First].Value, &FGiven);
     const TEngineOutcome Outcome = RunWindow(
         &Factors[*First].Value,
         [&] {
@@ -88,6 +89,7 @@ void TCompleteForm::PrepareRun() {
 }
 
 void TCompleteForm::ShowCompleted() {
+    ShowValue(&FGiven);
     MethodEdit->setText(QStringLiteral("Tous les facteurs sont premiers"));
     StepLabel->clear();
     FStepPending = false;
@@ -96,6 +98,8 @@ void TCompleteForm::ShowCompleted() {
 }
 
 void TCompleteForm::ShowFailure() {
+    ShowValue(&FGiven);
+    StepLabel->clear();
     MethodEdit->hide();
     ResultLabel->show();
     ResultLabel->raise();
@@ -181,6 +185,10 @@ void TCompleteForm::PhaseStarted(TEnginePhase Phase) {
             break;
         case TEnginePhase::Sieve:
             ShowStep(QStringLiteral("Crible"));
+            FRelationsNeeded = -1;
+            ProgressBar->setRange(0, 100);
+            ProgressBar->setValue(0);
+            FBlocks = 0;
             break;
         case TEnginePhase::Elimination:
             ShowStep(QStringLiteral("Elimination gaussienne"));
@@ -224,10 +232,23 @@ void TCompleteForm::ShowBaseProgress(uint32_t Value) {
 
 void TCompleteForm::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     ShowStep(QStringLiteral("Crible - Bloc %1 - Delta %2").arg(Blocks).arg(Delta));
+    ShowRelationsFound(Delta);
+}
+
+void TCompleteForm::ShowRelationsFound(int32_t Missing) {
+    // The bar fills as the relations come: its end is the most that the
+    // sieve has said it lacked (the count may grow at first, as the sieve
+    // learns how many it needs).
+    if (Missing > FRelationsNeeded) {
+        FRelationsNeeded = std::max(Missing, 1);
+        ProgressBar->setRange(0, FRelationsNeeded);
+    }
+    FBlocks = std::clamp(FRelationsNeeded - Missing, 0, FRelationsNeeded);
 }
 
 void TCompleteForm::ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) {
     ShowStep(QStringLiteral("Crible - Polynômes %1 - Delta %2").arg(Polynomials).arg(Missing));
+    ShowRelationsFound(Missing);
 }
 
 void TCompleteForm::SetProgressMax(int Max) {

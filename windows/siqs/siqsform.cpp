@@ -15,7 +15,7 @@ constexpr int SiqsHelpContext = 32000;
 
 TSiqsForm::TSiqsForm(QWidget* Parent)
     : TSieveForm(Parent, SiqsHelpContext, QStringLiteral("Crible quadratique multipolynôme"),
-                 LastBaseSize, {310, QStringLiteral("Polynômes"), 62, 58, 24}) {
+                 LastBaseSize, {360, QStringLiteral("Polynômes"), 66, 70, 49}) {
     setObjectName(QStringLiteral("SiqsForm"));
     PolyLabel = FigureLabel;
     PolyEdit = FigureEdit;

@@ -158,6 +158,9 @@ TEST_F(CompleteFormTest, FullRunShowsEachValueMethodAndFactorThenTheEnd) {
         } else if (State == TState::End && !Ended) {
             Ended = true;
             EXPECT_EQ(Form.MethodEdit->text(), "Tous les facteurs sont premiers");
+            // The value given to the window again, which the list decomposes.
+            EXPECT_EQ(Form.ValueEdit->text(),
+                      "100 000 300 003 900 011 739 000 117 001 521 004 563");
             EXPECT_FALSE(Form.ResultLabel->isVisibleTo(&Form));
             EXPECT_TRUE(Form.TimeLabel->text().endsWith(" s"));
             EXPECT_EQ(ListLines(), (std::vector<std::string>{"1 000 003", "1 000 000 000 039",
