@@ -221,8 +221,9 @@ int main(int argc, char** argv) {
 
     // The multiple-polynomial sieve on a 50-digit product of two 25-digit
     // primes, on one thread (KVT_THREADS=1) and on all.
-    for (const auto& [Threads, Name] : {std::pair<const char*, const char*>{"1", "siqs-sieve-1.png"},
-                                        {nullptr, "siqs-sieve.png"}}) {
+    for (const auto& [Threads, Name] :
+         {std::pair<const char*, const char*>{"1", "siqs-sieve-1.png"},
+          {nullptr, "siqs-sieve.png"}}) {
         if (Threads != nullptr) {
             qputenv("KVT_THREADS", Threads);
         } else {
