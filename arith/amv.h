@@ -51,11 +51,9 @@ enum : uint16_t {
 };
 
 // Message "Amv  Erreur <Code>-<Kind>".
-class EAmv : public EKvt {
+class EAmv : public ECodedError {
 public:
-    EAmv(uint16_t Code, uint16_t Kind);
-    uint16_t Code;
-    uint16_t Kind;
+    EAmv(uint16_t Code, uint16_t Kind) : ECodedError("Amv", Code, Kind) {}
 };
 
 [[noreturn]] void AmvError(uint16_t Code, uint16_t Kind);

@@ -7,11 +7,6 @@
 
 #include "arith/amv.h"
 
-EAmv::EAmv(uint16_t Code, uint16_t Kind)
-    : EKvt("Amv  Erreur " + std::to_string(Code) + "-" + std::to_string(Kind)),
-      Code(Code),
-      Kind(Kind) {}
-
 void AmvError(uint16_t Code, uint16_t Kind) {
     throw EAmv(Code, Kind);
 }

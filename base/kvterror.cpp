@@ -11,7 +11,16 @@ std::string InOutMessage(const std::string& FileName, const std::string& Reason)
     return text;
 }
 
+std::string CodedMessage(const std::string& Unit, uint16_t Code, uint16_t Kind) {
+    std::string text = Unit;
+    text.append("  Erreur ").append(std::to_string(Code)).append("-").append(std::to_string(Kind));
+    return text;
+}
+
 }  // namespace
+
+ECodedError::ECodedError(const std::string& Unit, uint16_t Code, uint16_t Kind)
+    : EKvt(CodedMessage(Unit, Code, Kind)), Code(Code), Kind(Kind) {}
 
 EInOutError::EInOutError(const std::string& FileName, const std::string& Reason, int ErrorCode)
     : EKvt(InOutMessage(FileName, Reason)), FFileName(FileName), FErrorCode(ErrorCode) {}

@@ -1,6 +1,7 @@
 // Exceptions shared by every layer of the program.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,16 @@
 class EKvt : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A failure that a unit numbers: Code says where it arose, Kind what went
+// wrong. The message is the unit's name, two spaces, "Erreur ", Code, "-"
+// and Kind ("Amv  Erreur 29-1").
+class ECodedError : public EKvt {
+public:
+    ECodedError(const std::string& Unit, uint16_t Code, uint16_t Kind);
+    uint16_t Code;
+    uint16_t Kind;
 };
 
 // A file could not be opened, read, written or renamed. The message names

@@ -31,11 +31,9 @@ enum : uint16_t {
     qePolynomial = 6,
 };
 
-class EQS : public EKvt {
+class EQS : public ECodedError {
 public:
-    EQS(uint16_t Code, uint16_t Kind);
-    uint16_t Code;
-    uint16_t Kind;
+    EQS(uint16_t Code, uint16_t Kind) : ECodedError("Crible", Code, Kind) {}
 };
 
 [[noreturn]] void QSError(uint16_t Code, uint16_t Kind);
