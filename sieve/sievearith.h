@@ -24,7 +24,10 @@
 #endif
 #endif
 // Clang refuses noinline beside target_clones, and never inlines a
-// function with clones anyway.
+// function with clones anyway. Only for functions of a file's anonymous
+// namespace: Clang builds no clones of a function that a header declares
+// without them, and calls them wrongly from other files when it declares
+// them; such a function gets a plain entry that calls the clones.
 #if defined(KVT_SIEVE_SANITIZED)
 #define KVT_SIEVE_HOT_LOOP __attribute__((noinline))
 #elif defined(__clang__)
