@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
@@ -198,6 +199,7 @@ TEST(ThreadShareTest, TheCallingThreadSievesWhileTheWorkersLag) {
     TSieveRun One(N, 0, WithThreads(1));
     const std::thread::id Caller = std::this_thread::get_id();
     std::mutex Lock;
+    std::condition_variable WorkerBegan;
     uint32_t ByCaller = 0, ByWorkers = 0;
     TSieveOptions Options = WithThreads(3);
     Options.BeforeBlock = [&](uint32_t) {
@@ -205,8 +207,17 @@ TEST(ThreadShareTest, TheCallingThreadSievesWhileTheWorkersLag) {
         if (!OnCaller) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const std::lock_guard<std::mutex> Guard(Lock);
+        std::unique_lock<std::mutex> Guard(Lock);
+        if (OnCaller && ByCaller == 0) {
+            // On a loaded machine the workers may not be scheduled before
+            // the caller has sieved the whole run alone: its first block
+            // waits (a while at most) until a worker has begun one.
+            WorkerBegan.wait_for(Guard, std::chrono::seconds(10), [&] { return ByWorkers > 0; });
+        }
         ++(OnCaller ? ByCaller : ByWorkers);
+        if (!OnCaller) {
+            WorkerBegan.notify_all();
+        }
     };
     TSieveRun Many(N, 0, Options);
     EXPECT_EQ(Many.Result, One.Result);
