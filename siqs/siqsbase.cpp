@@ -39,16 +39,18 @@ void SetUpPrimeTables(TSiqsBase& B) {
 }
 
 // The tables of the candidates' test for the primes below the block size;
-// entries 0, 1 (the prime 2) and the padding never divide (their next
-// hits stay 0, so that the tested value is never 0).
+// entries 0, 1 (the prime 2) and the padding never divide (with p 1 and a
+// first hit 0 the tested value is the entry's offset plus 1, never 0).
 void SetUpTestTables(TSiqsBase& B, uint32_t Block) {
     B.TestCount =
         static_cast<uint16_t>((B.FirstBucket + VectorLanes - 1) / VectorLanes * VectorLanes);
+    B.TestPrimes.assign(B.TestCount, 1);
     B.Inv16.assign(B.TestCount, 1);
     B.Lim16.assign(B.TestCount, 0);
     B.BlockMod.assign(B.TestCount, 0);
     for (unsigned i = 2; i < B.FirstBucket; ++i) {
         const uint32_t p = B.Primes[i];
+        B.TestPrimes[i] = static_cast<uint16_t>(p);
         uint32_t x = p;  // p^-1 mod 2^16
         for (int k = 0; k < 4; ++k) {
             x *= 2 - p * x;
@@ -114,10 +116,10 @@ void BuildBase(TSiqsState& S, TSiqsHost& Host, uint16_t Size) {
     const uint32_t Block = std::min(MaxBlockSize, 2 * S.Params.HalfWidth);
     B.FirstBucket = FirstIndexFrom(B, Block);
     B.FirstSieved = std::min(FirstIndexFrom(B, S.Params.SmallPrimeBound), B.FirstBucket);
-    B.FirstEight = std::max(FirstIndexFrom(B, Block / 16), B.FirstSieved);
-    B.FirstFour = std::max(FirstIndexFrom(B, Block / 8), B.FirstSieved);
-    B.FirstTwo = std::max(FirstIndexFrom(B, Block / 4), B.FirstSieved);
-    B.FirstOne = std::max(FirstIndexFrom(B, Block / 2), B.FirstSieved);
+    for (unsigned k = 0; k <= TSiqsBase::FewHits; ++k) {
+        // The first prime p with (k + 1) p >= Block.
+        B.FirstHits[k] = std::max(FirstIndexFrom(B, (Block + k) / (k + 1)), B.FirstSieved);
+    }
     SetUpTestTables(B, Block);
     SetUpGeometry(S);
 

@@ -52,7 +52,7 @@ private:
     void StepRoots(const TGrayStep& Step);
     void SievePolynomial(TUnitResult& Out);
     void FillBuckets();
-    void SieveBlock(uint32_t Block);
+    void SieveBlock(uint32_t Block, uint16_t* Next1, uint16_t* Next2);
     void ScanBlock(uint32_t Block, TUnitResult& Out);
     void SplitCandidate(uint32_t Block, uint32_t Offset, TUnitResult& Out);
 
@@ -66,9 +66,14 @@ private:
     unsigned FZeroedCount = 0;
     std::vector<uint16_t> FRoot1, FRoot2;  // interval indices of the current polynomial's roots
     std::vector<uint16_t> FSteps;          // s x (Count + 1): 2 B_j / a mod p
-    std::vector<uint16_t> FNext1, FNext2;  // per block: the next hit from the block's start
-    std::vector<uint8_t> FSieve;           // one block
-    std::vector<uint32_t> FBuckets;        // Blocks x BucketCapacity: (index << 16) | offset
+    // The first hits of the primes below the block size in the block under
+    // way (the roots in the first block, else two of FFirstHits), and the
+    // buffers in which the sieve of a block leaves those of the next.
+    const uint16_t* FFirst1 = nullptr;
+    const uint16_t* FFirst2 = nullptr;
+    std::vector<uint16_t> FFirstHits[4];
+    std::vector<uint8_t> FSieve;     // one block
+    std::vector<uint32_t> FBuckets;  // Blocks x BucketCapacity: (index << 16) | offset
     std::vector<uint32_t> FBucketFill;
     std::vector<uint16_t> FCandidates;     // offsets of one block
     std::vector<uint32_t> FCandidateBits;  // the block's candidates, a bit each

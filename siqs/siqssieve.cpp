@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "siqs/siqsinternal.h"
 
@@ -26,7 +31,6 @@ namespace {
 constexpr uint32_t MaxCandidates = 2048;  // kept of one block
 
 using TBytes = uint8_t __attribute__((vector_size(32)));
-using TWords = uint16_t __attribute__((vector_size(32)));
 constexpr uint64_t HighBits = 0x8080808080808080ull;
 
 // The offsets of the entries with bit 7 set, ascending, at most Cap of
@@ -58,37 +62,124 @@ KVT_SIEVE_HOT_LOOP unsigned FindCandidates(const uint8_t* Sieve, uint32_t Length
     return n;
 }
 
-// The indices i below Count whose next hit Next1[i] or Next2[i], counted
-// from the start of the next block, lies C entries after the candidate:
-// (Next + C) * p^-1 mod 2^16 <= 65535 div p exactly when p divides
-// Next + C. Count is a multiple of 16; entries that never divide have
-// Inv 1, Lim 0 and Next 0.
-KVT_SIEVE_HOT_LOOP unsigned FindDividing(const uint16_t* Next1, const uint16_t* Next2,
-                                         const uint16_t* Inv, const uint16_t* Lim, unsigned Count,
-                                         uint16_t C, uint16_t* Out) {
+// The candidates' test: the indices i below Count with a hit at the
+// block's entry e, that is p divides e - First1[i] or e - First2[i]: then
+// (e + p - First) * p^-1 mod 2^16 <= 65535 div p (e + p - First lies in
+// 1 .. 65535, p and e being below 32768). First1 and First2 are the first
+// hits of the block; Count is a multiple of VectorLanes; the entries that
+// never divide have p 1, Inv 1, Lim 0 and First 0. Written to Out,
+// ascending; their count is returned.
+struct TDividingTest {
+    const uint16_t* First1;
+    const uint16_t* First2;
+    const uint16_t* Primes;
+    const uint16_t* Inv;
+    const uint16_t* Lim;
+    unsigned Count;
+};
+
+// Sixteen lanes of 16 bits at a time, in the vector arithmetic of the
+// compiler.
+unsigned FindDividingPortable(const TDividingTest& T, uint16_t e, uint16_t* Out) {
+    using TWords = uint16_t __attribute__((vector_size(32)));
     unsigned n = 0;
-    const TWords Add = C - TWords{};
-    for (unsigned i = 0; i < Count; i += VectorLanes) {
-        TWords a, b, v, l;
-        std::memcpy(&a, Next1 + i, sizeof a);
-        std::memcpy(&b, Next2 + i, sizeof b);
-        std::memcpy(&v, Inv + i, sizeof v);
-        std::memcpy(&l, Lim + i, sizeof l);
-        const TWords u1 = (a + Add) * v;
-        const TWords u2 = (b + Add) * v;
-        const auto Hit = (u1 <= l) | (u2 <= l);
+    const TWords E = e + TWords{};
+    for (unsigned i = 0; i < T.Count; i += 16) {
+        TWords a, b, p, v, l;
+        std::memcpy(&a, T.First1 + i, sizeof a);
+        std::memcpy(&b, T.First2 + i, sizeof b);
+        std::memcpy(&p, T.Primes + i, sizeof p);
+        std::memcpy(&v, T.Inv + i, sizeof v);
+        std::memcpy(&l, T.Lim + i, sizeof l);
+        const TWords Ep = E + p;
+        const auto Hit = ((Ep - a) * v <= l) | ((Ep - b) * v <= l);
         uint64_t w[4];
+        static_assert(sizeof w == sizeof Hit);
         std::memcpy(w, &Hit, sizeof w);
         if ((w[0] | w[1] | w[2] | w[3]) == 0) {
             continue;
         }
-        for (unsigned k = 0; k < VectorLanes; ++k) {
+        for (unsigned k = 0; k < 16; ++k) {
             if (Hit[k] != 0) {
                 Out[n++] = static_cast<uint16_t>(i + k);
             }
         }
     }
     return n;
+}
+
+#if defined(__x86_64__) && !defined(KVT_SIEVE_SANITIZED)
+#define KVT_SIQS_DISPATCH 1
+
+// The same with AVX2: the lanes that hit as a byte mask.
+__attribute__((target("avx2"))) unsigned FindDividingAvx2(const TDividingTest& T, uint16_t e,
+                                                          uint16_t* Out) {
+    unsigned n = 0;
+    const __m256i E = _mm256_set1_epi16(static_cast<short>(e));
+    for (unsigned i = 0; i < T.Count; i += 16) {
+        const __m256i Ep =
+            _mm256_add_epi16(E, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.Primes + i)));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.Inv + i));
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.Lim + i));
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.First1 + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.First2 + i));
+        const __m256i u1 = _mm256_mullo_epi16(_mm256_sub_epi16(Ep, a), v);
+        const __m256i u2 = _mm256_mullo_epi16(_mm256_sub_epi16(Ep, b), v);
+        // u <= l exactly when min(u, l) = u.
+        const __m256i Hit = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_min_epu16(u1, l), u1),
+                                            _mm256_cmpeq_epi16(_mm256_min_epu16(u2, l), u2));
+        // Two bits of the mask a lane.
+        for (uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(Hit)); m != 0;) {
+            const unsigned Bit = unsigned(std::countr_zero(m));
+            Out[n++] = static_cast<uint16_t>(i + Bit / 2);
+            m &= ~(3u << Bit);
+        }
+    }
+    return n;
+}
+
+// The same with AVX-512: thirty-two lanes, and the lanes that hit as a
+// mask of their own.
+__attribute__((target("avx512bw"))) unsigned FindDividingAvx512(const TDividingTest& T, uint16_t e,
+                                                                uint16_t* Out) {
+    unsigned n = 0;
+    const __m512i E = _mm512_set1_epi16(static_cast<short>(e));
+    for (unsigned i = 0; i < T.Count; i += 32) {
+        const __m512i Ep = _mm512_add_epi16(E, _mm512_loadu_si512(T.Primes + i));
+        const __m512i v = _mm512_loadu_si512(T.Inv + i);
+        const __m512i l = _mm512_loadu_si512(T.Lim + i);
+        const __m512i u1 =
+            _mm512_mullo_epi16(_mm512_sub_epi16(Ep, _mm512_loadu_si512(T.First1 + i)), v);
+        const __m512i u2 =
+            _mm512_mullo_epi16(_mm512_sub_epi16(Ep, _mm512_loadu_si512(T.First2 + i)), v);
+        for (uint32_t m = _mm512_cmple_epu16_mask(u1, l) | _mm512_cmple_epu16_mask(u2, l); m != 0;
+             m &= m - 1) {
+            Out[n++] = static_cast<uint16_t>(i + unsigned(std::countr_zero(m)));
+        }
+    }
+    return n;
+}
+#endif
+
+using TFindDividing = unsigned (*)(const TDividingTest&, uint16_t, uint16_t*);
+
+// The best the processor has, chosen at the first call.
+TFindDividing ChooseFindDividing() {
+#if defined(KVT_SIQS_DISPATCH)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw")) {
+        return FindDividingAvx512;
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return FindDividingAvx2;
+    }
+#endif
+    return FindDividingPortable;
+}
+
+unsigned FindDividing(const TDividingTest& T, uint16_t e, uint16_t* Out) {
+    static const TFindDividing Best = ChooseFindDividing();
+    return Best(T, e, Out);
 }
 
 // Root -= Step (mod p) for every prime from First to Last - 1; Step is
@@ -110,10 +201,14 @@ TPolySieve::TPolySieve(const TSiqsShared& Shared) : FShared(Shared) {
     const TSiqsBase& B = Shared.Base;
     const TSiqsGeometry& G = Shared.Geometry;
     FLogs = B.Logs;
-    FRoot1.assign(B.Count + 1u, 0);
-    FRoot2.assign(B.Count + 1u, 0);
-    FNext1.assign(B.TestCount, 0);
-    FNext2.assign(B.TestCount, 0);
+    // The roots are also the first hits of the first block, for the test of
+    // its candidates: as long as that test's arrays at least.
+    const size_t Roots = std::max<size_t>(B.Count + 1u, B.TestCount);
+    FRoot1.assign(Roots, 0);
+    FRoot2.assign(Roots, 0);
+    for (std::vector<uint16_t>& Hits : FFirstHits) {
+        Hits.assign(B.TestCount, 0);
+    }
     FSieve.assign(G.Block + BlockPadding, 0);
     FBuckets.assign(size_t(G.Blocks) * G.BucketCapacity, 0);
     FBucketFill.assign(G.Blocks, 0);
@@ -212,13 +307,20 @@ bool TPolySieve::SieveNext(TUnitResult& Out) {
 }
 
 void TPolySieve::SievePolynomial(TUnitResult& Out) {
-    const TSiqsBase& Base = FShared.Base;
     FillBuckets();
-    std::copy(FRoot1.begin() + 2, FRoot1.begin() + Base.FirstBucket, FNext1.begin() + 2);
-    std::copy(FRoot2.begin() + 2, FRoot2.begin() + Base.FirstBucket, FNext2.begin() + 2);
-    for (uint32_t Block = 0; Block < FShared.Geometry.Blocks; ++Block) {
-        SieveBlock(Block);
+    // The first hits of block 0 are the roots; those of each later block
+    // are what the sieve of the block before it leaves, in the buffer the
+    // block before that one read.
+    FFirst1 = FRoot1.data();
+    FFirst2 = FRoot2.data();
+    const uint32_t Blocks = FShared.Geometry.Blocks;
+    for (uint32_t Block = 0; Block < Blocks; ++Block) {
+        uint16_t* Next1 = Block + 1 < Blocks ? FFirstHits[(2 * Block) % 4].data() : nullptr;
+        uint16_t* Next2 = Block + 1 < Blocks ? FFirstHits[(2 * Block + 1) % 4].data() : nullptr;
+        SieveBlock(Block, Next1, Next2);
         ScanBlock(Block, Out);
+        FFirst1 = Next1;
+        FFirst2 = Next2;
     }
 }
 
@@ -252,70 +354,123 @@ inline uint16_t NextHit(uint32_t j, uint32_t p, uint32_t d) {
     return static_cast<uint16_t>(j - d + (j < d ? p : 0));
 }
 
+// What the sieve of a block reads and writes of the primes below the block
+// size: their primes, logarithms and the block size modulo each, the first
+// hits of the block and, unless the block is the polynomial's last, the
+// first hits of the next block.
+struct TBlockPrimes {
+    uint8_t* S;
+    uint32_t Size;
+    const uint16_t* Primes;
+    const uint8_t* Logs;
+    const uint16_t* BlockMod;
+    const uint16_t* First1;
+    const uint16_t* First2;
+    uint16_t* Next1;
+    uint16_t* Next2;
+};
+
 // The primes of index First to Last - 1, each with at least Sure and at
-// most Most hits a root in a block of Size entries: the first Sure surely
-// inside it, the others added without a test, those past the block landing
-// in its padding (a byte of its own for each prime and root of eight, so
-// that the stray additions do not wait for each other).
-template <int Sure, int Most>
-void AddFewHits(uint8_t* S, uint32_t Size, const uint16_t* Primes, const uint8_t* Logs,
-                const uint16_t* BlockMod, uint16_t* Next1, uint16_t* Next2, unsigned First,
-                unsigned Last) {
+// most Most hits a root in a block: the first Sure surely inside it, the
+// others added without a test, those past the block landing in its padding
+// (a byte of its own for each prime and root of eight, so that the stray
+// additions do not wait for each other).
+template <unsigned Sure, unsigned Most, bool Next>
+void AddFewHits(const TBlockPrimes& B, unsigned First, unsigned Last) {
+    uint8_t* S = B.S;
     for (unsigned i = First; i < Last; ++i) {
-        const uint32_t p = Primes[i];
-        const uint8_t w = Logs[i];
-        const uint32_t j1 = Next1[i], j2 = Next2[i];
-        const uint32_t Stray = Size + 2 * (i & 7);
-        for (int m = 0; m < Sure; ++m) {
+        const uint32_t p = B.Primes[i];
+        const uint8_t w = B.Logs[i];
+        const uint32_t j1 = B.First1[i], j2 = B.First2[i];
+        const uint32_t Stray = B.Size + 2 * (i & 7);
+        for (unsigned m = 0; m < Sure; ++m) {
             S[j1 + m * p] += w;
             S[j2 + m * p] += w;
         }
-        for (int m = Sure; m < Most; ++m) {
+        for (unsigned m = Sure; m < Most; ++m) {
             S[std::min(j1 + m * p, Stray)] += w;
             S[std::min(j2 + m * p, Stray + 1)] += w;
         }
-        Next1[i] = NextHit(j1, p, BlockMod[i]);
-        Next2[i] = NextHit(j2, p, BlockMod[i]);
+        if constexpr (Next) {
+            B.Next1[i] = NextHit(j1, p, B.BlockMod[i]);
+            B.Next2[i] = NextHit(j2, p, B.BlockMod[i]);
+        }
     }
+}
+
+// The primes of index First to Last - 1, each with at least sixteen hits a
+// root in a block: both roots walked together, two steps at a time, the
+// first root the lower (ordered without a branch).
+template <bool Next>
+void AddManyHits(const TBlockPrimes& B, unsigned First, unsigned Last) {
+    uint8_t* S = B.S;
+    const uint32_t Size = B.Size;
+    for (unsigned i = First; i < Last; ++i) {
+        const uint32_t p = B.Primes[i];
+        const uint8_t w = B.Logs[i];
+        uint32_t j1 = std::min(B.First1[i], B.First2[i]);
+        uint32_t j2 = std::max(B.First1[i], B.First2[i]);
+        const uint32_t p2 = 2 * p;
+        for (; j2 + p < Size; j1 += p2, j2 += p2) {
+            S[j1] += w;
+            S[j2] += w;
+            S[j1 + p] += w;
+            S[j2 + p] += w;
+        }
+        for (; j2 < Size; j1 += p, j2 += p) {
+            S[j1] += w;
+            S[j2] += w;
+        }
+        if (j1 < Size) {
+            S[j1] += w;
+            j1 += p;
+        }
+        if constexpr (Next) {
+            B.Next1[i] = static_cast<uint16_t>(j1 - Size);
+            B.Next2[i] = static_cast<uint16_t>(j2 - Size);
+        }
+    }
+}
+
+// The classes of k + 1 sure hits, k from 0 to FewHits - 1.
+template <bool Next, unsigned... k>
+void AddClasses(const TBlockPrimes& B, const TSiqsBase& Base,
+                std::integer_sequence<unsigned, k...>) {
+    (AddFewHits<k + 1, k + 2, Next>(B, Base.FirstHits[k + 1], Base.FirstHits[k]), ...);
+}
+
+// Every prime below the block size; the primes not sieved only keep their
+// next hits for the candidates' test of the next block.
+template <bool Next>
+void AddPrimes(const TBlockPrimes& B, const TSiqsBase& Base) {
+    if constexpr (Next) {
+        for (unsigned i = 2; i < Base.FirstSieved; ++i) {
+            B.Next1[i] = NextHit(B.First1[i], B.Primes[i], B.BlockMod[i]);
+            B.Next2[i] = NextHit(B.First2[i], B.Primes[i], B.BlockMod[i]);
+        }
+    }
+    AddManyHits<Next>(B, Base.FirstSieved, Base.FirstHits[TSiqsBase::FewHits]);
+    AddClasses<Next>(B, Base, std::make_integer_sequence<unsigned, TSiqsBase::FewHits>{});
 }
 
 }  // namespace
 
-void TPolySieve::SieveBlock(uint32_t Block) {
+void TPolySieve::SieveBlock(uint32_t Block, uint16_t* Next1, uint16_t* Next2) {
     const TSiqsBase& Base = FShared.Base;
     const TSiqsGeometry& G = FShared.Geometry;
     uint8_t* S = FSieve.data();
-    const uint32_t Size = G.Block;
-    std::memset(S, G.Init, Size);
-    const uint16_t* Primes = Base.Primes.data();
-    const uint16_t* BlockMod = Base.BlockMod.data();
-    const uint8_t* Logs = FLogs.data();
-    uint16_t* Next1 = FNext1.data();
-    uint16_t* Next2 = FNext2.data();
-    // The primes not sieved keep their next hits for the candidates' test.
-    for (unsigned i = 2; i < Base.FirstSieved; ++i) {
-        Next1[i] = NextHit(Next1[i], Primes[i], BlockMod[i]);
-        Next2[i] = NextHit(Next2[i], Primes[i], BlockMod[i]);
+    std::memset(S, G.Init, G.Block);
+    const TBlockPrimes Primes{
+        S,     G.Block, Base.Primes.data(), FLogs.data(), Base.BlockMod.data(), FFirst1, FFirst2,
+        Next1, Next2};
+    if (Next1 != nullptr) {
+        AddPrimes<true>(Primes, Base);
+    } else {
+        AddPrimes<false>(Primes, Base);
     }
-    for (unsigned i = Base.FirstSieved; i < Base.FirstEight; ++i) {
-        const uint32_t p = Primes[i];
-        const uint8_t w = Logs[i];
-        for (uint16_t* Next : {Next1 + i, Next2 + i}) {
-            uint32_t j = *Next;
-            for (; j < Size; j += p) {
-                S[j] += w;
-            }
-            *Next = static_cast<uint16_t>(j - Size);
-        }
-    }
-    AddFewHits<8, 16>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstEight,
-                      Base.FirstFour);
-    AddFewHits<4, 8>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstFour, Base.FirstTwo);
-    AddFewHits<2, 4>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstTwo, Base.FirstOne);
-    AddFewHits<1, 2>(S, Size, Primes, Logs, BlockMod, Next1, Next2, Base.FirstOne,
-                     Base.FirstBucket);
     const uint32_t* Bucket = &FBuckets[size_t(Block) * G.BucketCapacity];
     const uint32_t Entries = FBucketFill[Block];
+    const uint8_t* Logs = FLogs.data();
     for (uint32_t k = 0; k < Entries; ++k) {
         const uint32_t e = Bucket[k];
         S[e & 0xFFFF] += Logs[e >> 16];
@@ -376,9 +531,9 @@ void TPolySieve::SplitCandidate(uint32_t Block, uint32_t Offset, TUnitResult& Ou
             F.push_back(A.Q[j]);
         }
     }
-    const unsigned Count =
-        FindDividing(FNext1.data(), FNext2.data(), Base.Inv16.data(), Base.Lim16.data(),
-                     Base.TestCount, static_cast<uint16_t>(G.Block - Offset), FDividing.data());
+    const TDividingTest Test{FFirst1,           FFirst2,           Base.TestPrimes.data(),
+                             Base.Inv16.data(), Base.Lim16.data(), Base.TestCount};
+    const unsigned Count = FindDividing(Test, static_cast<uint16_t>(Offset), FDividing.data());
     auto DivideOut = [&](unsigned i) {
         while (Base.Divisors.Divides(V, i)) {
             V *= Base.Divisors.Inv[i];

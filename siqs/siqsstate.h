@@ -32,7 +32,7 @@ using sieve::u128;
 
 constexpr unsigned MaxAPrimes = 14;       // s at most: 8192 polynomials per a
 constexpr uint32_t MaxBlockSize = 32768;  // bytes of a sieve block, within the first-level cache
-constexpr unsigned VectorLanes = 16;      // entries of the candidates' prime test at once
+constexpr unsigned VectorLanes = 32;      // entries of the candidates' prime test at once
 constexpr uint32_t BlockPadding = 64;     // bytes past a block, where stray hits land
 
 // The factor base and what every polynomial needs of it; 1-based arrays,
@@ -45,21 +45,20 @@ struct TSiqsBase {
     std::vector<uint8_t> Logs;    // log2 p, rounded
     std::vector<sieve::TWordModulus> Mods;
     sieve::TBaseDivisors Divisors;
-    // The primes below the block size, for the candidates' test: p^-1
-    // modulo 2^16 and 65535 div p, padded to a multiple of VectorLanes
-    // with entries that never divide.
-    std::vector<uint16_t> Inv16, Lim16;
+    // The primes below the block size, for the candidates' test: p,
+    // p^-1 modulo 2^16 and 65535 div p, padded to a multiple of VectorLanes
+    // with entries that never divide (p 1, Inv 1, Lim 0).
+    std::vector<uint16_t> TestPrimes, Inv16, Lim16;
     std::vector<uint16_t> BlockMod;  // the block size mod p, for the primes below it
     // Index ranges: 2 .. FirstSieved - 1 not sieved (small); FirstSieved ..
-    // FirstBucket - 1 sieved in each block, those from FirstEight (p at
-    // least a sixteenth of a block) with eight to sixteen hits a root, from
-    // FirstFour four to eight, from FirstTwo two to four, from FirstOne one
-    // or two; FirstBucket .. Count sieved into buckets, once per polynomial.
+    // FirstBucket - 1 sieved in each block: below FirstHits[FewHits] (p
+    // below a sixteenth of the block) each root's hits walked, and from
+    // FirstHits[k] to FirstHits[k - 1] - 1 (p in block / (k + 1) .. block /
+    // k) k sure hits and at most one more; FirstBucket .. Count sieved into
+    // buckets, once per polynomial.
+    static constexpr unsigned FewHits = 15;
     uint16_t FirstSieved = 2;
-    uint16_t FirstEight = 2;
-    uint16_t FirstFour = 2;
-    uint16_t FirstTwo = 2;
-    uint16_t FirstOne = 2;
+    uint16_t FirstHits[FewHits + 1] = {};  // [0] = FirstBucket
     uint16_t FirstBucket = 2;
     uint16_t TestCount = 0;  // FirstBucket rounded up to a multiple of VectorLanes
 };

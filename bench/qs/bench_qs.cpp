@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_samples.h"
 #include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
 #include "tests/arith/mpz_util.h"
@@ -216,35 +217,6 @@ struct TSampleSize {
     const char* Name;
 };
 
-// A product of two primes near the square root of a random N in [Low,
-// High): p below sqrt(High), q = the next prime above a random value of
-// [Low / p, High / p).
-std::string BalancedSemiprime(gmp_randstate_t Random, mpz_srcptr Low, mpz_srcptr High) {
-    mpz_t p, q, n, a, b;
-    mpz_inits(p, q, n, a, b, nullptr);
-    do {
-        mpz_sqrt(a, Low);
-        mpz_sqrt(b, High);
-        mpz_sub(b, b, a);
-        mpz_urandomm(p, Random, b);
-        mpz_add(p, p, a);
-        mpz_nextprime(p, p);
-        mpz_cdiv_q(a, Low, p);
-        mpz_fdiv_q(b, High, p);
-        mpz_sub(b, b, a);
-        if (mpz_sgn(b) <= 0) {
-            continue;
-        }
-        mpz_urandomm(q, Random, b);
-        mpz_add(q, q, a);
-        mpz_nextprime(q, q);
-        mpz_mul(n, p, q);
-    } while (mpz_cmp(n, Low) < 0 || mpz_cmp(n, High) >= 0 || mpz_cmp(p, q) == 0);
-    std::string S = arith::test::MpzStr(n);
-    mpz_clears(p, q, n, a, b, nullptr);
-    return S;
-}
-
 void SampleTable(int Count, unsigned Threads, bool UseGp) {
     AmvInit();
     const TSampleSize Sizes[] = {
@@ -256,24 +228,13 @@ void SampleTable(int Count, unsigned Threads, bool UseGp) {
     std::printf("%-10s %8s %8s %8s %8s %8s %7s %5s  %s\n", "size", "factored", "median", "max",
                 "gp med", "vs gp", "went on", "past", "the slowest run");
     for (const TSampleSize& Size : Sizes) {
-        gmp_randstate_t Random;
-        gmp_randinit_default(Random);
-        gmp_randseed_ui(Random, 20261223u + unsigned(Size.Digits));
-        mpz_t Low, High;
-        mpz_inits(Low, High, nullptr);
-        if (Size.Digits > 0) {
-            mpz_ui_pow_ui(Low, 10, Size.Digits - 1);
-            mpz_ui_pow_ui(High, 10, Size.Digits);
-        } else {
-            mpz_ui_pow_ui(Low, 2, 166);
-            mpz_ui_pow_ui(High, 10, 50);
-        }
+        const std::vector<std::string> Numbers = SampleNumbers(Size.Digits, Count);
         TTimes Times, Gp;
         int Factored = 0, WentOn = 0, Past = 0;
         TOurRun Slowest;
         std::string SlowestN;
         for (int i = 0; i < Count; ++i) {
-            const std::string N = BalancedSemiprime(Random, Low, High);
+            const std::string& N = Numbers[i];
             const TOurRun Run = RunOurs(N, Threads);
             Times.Ms.push_back(Run.Ms);
             if (UseGp) {
@@ -305,8 +266,6 @@ void SampleTable(int Count, unsigned Threads, bool UseGp) {
             SlowestN.c_str(), S.Rounds, S.BlocksSieved, S.FBCount, S.Relations, S.PhaseMs[0],
             S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], S.Trials);
         std::fflush(stdout);
-        mpz_clears(Low, High, nullptr);
-        gmp_randclear(Random);
     }
 }
 

@@ -5,6 +5,9 @@
 // time and figures printed.
 //
 //   build/bin/bench_siqs_tune --bits 100,130,166 --count 9 [--threads 1]
+//   build/bin/bench_siqs_tune --sample 50 --count 15   the benchmarks' seeded sample
+//       (46, 48, 50 digits; 0 for 167 bits)
+//   --reps 3: each number's least time of three runs
 //       [--base 1500] [--m 65536] [--lp 60] [--slack 0.9] [--small 256] [--q 2000]
 //       [--excess 12]
 #include <gmp.h>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_samples.h"
 #include "siqs/siqsheadless.h"
 #include "siqs/siqsinternal.h"
 #include "tests/arith/mpz_util.h"
@@ -36,6 +40,7 @@ struct TOverride {
 
 struct TRun {
     double Ms = 0;
+    double CpuMs = 0;  // the calling thread's
     bool Factored = false;
     TSiqsRunStats Stats;
 };
@@ -48,6 +53,8 @@ TRun RunOne(const std::string& N, unsigned Threads, const TOverride& O) {
     TSiqsHeadlessHost Host;
     int32_t Duration = 0;
     const auto Start = std::chrono::steady_clock::now();
+    timespec CpuStart{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &CpuStart);
     TSiqsState S;
     SiqsPrepare(S, Value);
     TSiqsParams& Pm = S.Params;
@@ -71,6 +78,9 @@ TRun RunOne(const std::string& N, unsigned Threads, const TOverride& O) {
     TRun Run;
     Run.Ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    timespec CpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &CpuEnd);
+    Run.CpuMs = (CpuEnd.tv_sec - CpuStart.tv_sec) * 1e3 + (CpuEnd.tv_nsec - CpuStart.tv_nsec) / 1e6;
     Run.Factored = !NumIsZero(P);
     if (Run.Factored) {
         arith::test::TMpz n(N), p(P);
@@ -95,16 +105,23 @@ std::vector<int> List(const char* Text) {
 int main(int argc, char** argv) {
     AmvInit();
     std::vector<int> Bits = {100, 130, 166};
+    std::vector<int> Samples;
     int Count = 9;
     unsigned Threads = 1;
     TOverride O;
     bool Verbose = false;
+    int Reps = 1;
     for (int i = 1; i < argc; ++i) {
         auto Arg = [&](const char* Name) {
             return std::strcmp(argv[i], Name) == 0 && i + 1 < argc;
         };
         if (Arg("--bits")) {
             Bits = List(argv[++i]);
+        } else if (Arg("--sample")) {
+            Samples = List(argv[++i]);
+            Bits.clear();
+        } else if (Arg("--reps")) {
+            Reps = std::max(1, std::atoi(argv[++i]));
         } else if (Arg("--count")) {
             Count = std::atoi(argv[++i]);
         } else if (Arg("--threads")) {
@@ -133,14 +150,33 @@ int main(int argc, char** argv) {
     std::printf("%5s %6s %5s %4s %3s %4s %8s %9s %8s %7s %7s %7s %6s %6s  %s\n", "bits", "median",
                 "max", "ok", "k", "s", "base", "polys", "cands", "full", "comb", "rels", "elim",
                 "sqrt", "phases ms (median run)");
+    std::vector<std::pair<std::string, std::vector<std::string>>> Sizes;
     for (const int b : Bits) {
         gmp_randstate_t Random;
         gmp_randinit_default(Random);
         gmp_randseed_ui(Random, 7000u + unsigned(b));
-        std::vector<TRun> Runs;
+        std::vector<std::string> Numbers;
         for (int c = 0; c < Count; ++c) {
-            const std::string N = Semiprime(Random, b);
-            Runs.push_back(RunOne(N, Threads, O));
+            Numbers.push_back(Semiprime(Random, b));
+        }
+        gmp_randclear(Random);
+        Sizes.emplace_back(std::to_string(b), Numbers);
+    }
+    for (const int d : Samples) {
+        Sizes.emplace_back(d == 0 ? "167b" : std::to_string(d) + "d", SampleNumbers(d, Count));
+    }
+    for (const auto& [Name, Numbers] : Sizes) {
+        std::vector<TRun> Runs;
+        for (const std::string& N : Numbers) {
+            // The least of a few runs: what the machine's other work adds
+            // to a run's time falls away.
+            TRun Best = RunOne(N, Threads, O);
+            for (int r = 1; r < Reps; ++r) {
+                const TRun Again = RunOne(N, Threads, O);
+                Best.Ms = std::min(Best.Ms, Again.Ms);
+                Best.CpuMs = std::min(Best.CpuMs, Again.CpuMs);
+            }
+            Runs.push_back(Best);
             if (Verbose) {
                 const TSiqsRunStats& S = Runs.back().Stats;
                 std::printf(
@@ -152,20 +188,25 @@ int main(int argc, char** argv) {
                     S.Rounds);
             }
         }
-        gmp_randclear(Random);
         std::vector<TRun> Sorted = Runs;
         std::sort(Sorted.begin(), Sorted.end(),
                   [](const TRun& x, const TRun& y) { return x.Ms < y.Ms; });
+        std::vector<double> Cpu;
+        for (const TRun& r : Runs) {
+            Cpu.push_back(r.CpuMs);
+        }
+        std::sort(Cpu.begin(), Cpu.end());
         const TRun& Med = Sorted[Sorted.size() / 2];
         const int Ok =
             int(std::count_if(Runs.begin(), Runs.end(), [](const TRun& r) { return r.Factored; }));
         const TSiqsRunStats& S = Med.Stats;
         std::printf(
-            "%5d %6.1f %5.0f %2d/%-2d %3u %4u %8u %9u %8llu %7u %7u %7d %6d %6d  %d %d %d %d\n", b,
-            Med.Ms, Sorted.back().Ms, Ok, Count, S.Multiplier, S.PrimesPerA, S.FBCount,
-            S.Polynomials, (unsigned long long)S.Candidates, S.FullRelations, S.Combined,
-            S.Relations, S.PhaseMs[2], S.PhaseMs[3], S.PhaseMs[0], S.PhaseMs[1], S.PhaseMs[2],
-            S.PhaseMs[3]);
+            "%5s %6.1f %5.0f %2d/%-2d %3u %4u %8u %9u %8llu %7u %7u %7d %6d %6d  %d %d %d %d  "
+            "cpu %.1f\n",
+            Name.c_str(), Med.Ms, Sorted.back().Ms, Ok, int(Runs.size()), S.Multiplier,
+            S.PrimesPerA, S.FBCount, S.Polynomials, (unsigned long long)S.Candidates,
+            S.FullRelations, S.Combined, S.Relations, S.PhaseMs[2], S.PhaseMs[3], S.PhaseMs[0],
+            S.PhaseMs[1], S.PhaseMs[2], S.PhaseMs[3], Cpu[Cpu.size() / 2]);
         std::fflush(stdout);
     }
     return 0;
