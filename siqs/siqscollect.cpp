@@ -15,8 +15,12 @@ namespace siqs::detail {
 
 namespace {
 
-// The large-prime table's capacity: more than any run fills.
-constexpr uint32_t LargePrimeCapacity = 1u << 17;
+// The large-prime table's capacity: more than a run of this base fills
+// (about 4 partial relations a prime of the base are stored at 50 digits);
+// should it fill, the largest cofactors give way.
+uint32_t LargePrimeCapacity(const TSiqsBase& B) {
+    return std::max<uint32_t>(4096, 16u * B.Count);
+}
 
 // Keeps the relation; its key.
 sieve::TRelationKey Store(TSiqsState& S, const TUnitResult& U, const TFoundRelation& R) {
@@ -106,7 +110,7 @@ void StartRelations(TSiqsState& S) {
     sieve::ReserveRows(S.Store, B.Count + S.Params.Excess + 16);
     S.Coverage = sieve::TCoverage{};
     S.Coverage.Covered.assign(B.Size + 1u, 0);
-    sieve::InitLargePrimes(S.LP, LargePrimeCapacity, S.Shared.Geometry.LargePrimeBound);
+    sieve::InitLargePrimes(S.LP, LargePrimeCapacity(B), S.Shared.Geometry.LargePrimeBound);
     S.Relations.clear();
     S.Factors.clear();
     S.Seen.clear();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "arith/primes.h"
@@ -17,22 +18,28 @@ struct TRow {
     TSiqsParams Params;
 };
 
-// Measured on balanced semiprimes of each size (bench/siqs/bench_siqs_tune):
-// the base size and the half width that gave the least time, the other
-// figures kept where they did not matter much.
+// Measured on balanced semiprimes of each size (bench/siqs/bench_siqs_tune,
+// the instructions and cache misses of cachegrind, which the load of a
+// shared machine leaves as they are): the base size, the half width M and
+// the smallest prime sieved that gave the least work, the others where
+// they did not matter much. One block (2M entries) a polynomial suits
+// every size: the polynomials are many and cheap to change.
 // clang-format off
 constexpr TRow Table[] = {
-    // bits  base     M   LP  slack small     q  excess
+    // bits  base      M   LP  slack small     q  excess
     {33,  {  40,    512,  20, 1.2f,    3,   20,  8}},
     {48,  {  60,   1024,  20, 1.2f,   10,   30,  8}},
-    {64,  { 100,   2048,  30, 1.3f,   20,   60, 10}},
-    {80,  { 150,   4096,  30, 1.3f,   40,  100, 10}},
-    {100, { 250,   8192,  40, 1.4f,   80,  200, 10}},
-    {120, { 450,  16384,  40, 1.4f,  150,  400, 12}},
-    {140, { 900,  32768,  50, 1.5f,  200,  800, 12}},
-    {150, {1200,  32768,  60, 1.5f,  256, 1000, 12}},
-    {160, {1600,  65536,  60, 1.5f,  256, 1500, 12}},
-    {167, {2000,  65536,  60, 1.5f,  256, 2000, 12}},
+    {64,  { 100,   1024,  30, 1.3f,   20,   60, 10}},
+    {80,  { 130,   1024,  30, 1.3f,   40,  100, 10}},
+    {100, { 220,   2048,  40, 1.4f,   64,  200, 10}},
+    {110, { 300,   4096,  40, 1.4f,   64,  300, 10}},
+    {120, { 450,   4096,  40, 1.4f,   64,  400, 12}},
+    {130, { 650,   8192,  50, 1.5f,  128,  600, 12}},
+    {140, { 900,   8192,  60, 1.5f,  128,  800, 12}},
+    {151, {1250,  16384,  80, 1.5f,  128, 1000, 12}},
+    {157, {1600,  16384,  80, 1.5f,  128, 1500, 12}},
+    {164, {1800,  16384,  80, 1.5f,  128, 2000, 12}},
+    {167, {1800,  16384,  80, 1.5f,  128, 2000, 12}},
 };
 // clang-format on
 
@@ -68,16 +75,28 @@ bool Squarefree(unsigned k) {
     return true;
 }
 
-// N modulo the odd primes that the score counts, and N modulo 8.
+// N modulo the odd primes that the score counts and modulo 8, with each
+// prime's logarithm and its squares (Square[x] = 1 when x is a non-zero
+// square modulo p), so that scoring a multiplier computes no symbol.
 struct TResidues {
     explicit TResidues(const TNumber* N) : Mod8(NumGetHalf(N, 0) % 8) {
         for (int j = 1; j < PrimeCount && PrimeTable[j] < ScoreBound; ++j) {
-            Primes.push_back(PrimeTable[j]);
-            Residues.push_back(NumModWord(N, PrimeTable[j]));
+            const uint16_t p = PrimeTable[j];
+            TPrime P{p, NumModWord(N, p), std::log(double(p)), std::vector<uint8_t>(p, 0)};
+            for (uint32_t x = 1; x <= p / 2u; ++x) {
+                P.Square[x * x % p] = 1;
+            }
+            Primes.push_back(std::move(P));
         }
     }
+    struct TPrime {
+        uint32_t p;
+        uint32_t Residue;  // N mod p
+        double Log;
+        std::vector<uint8_t> Square;
+    };
     uint32_t Mod8;
-    std::vector<uint16_t> Primes, Residues;
+    std::vector<TPrime> Primes;
 };
 
 double Score(uint16_t k, const TResidues& R) {
@@ -95,13 +114,11 @@ double Score(uint16_t k, const TResidues& R) {
             Score += 0.5 * std::log(2.0);
             break;
     }
-    for (size_t j = 0; j < R.Primes.size(); ++j) {
-        const uint32_t p = R.Primes[j];
-        const double Log = std::log(double(p));
-        if (k % p == 0) {
-            Score += Log / p;
-        } else if (CardJacobi(R.Residues[j] * uint32_t(k) % p, p) == 1) {
-            Score += 2 * Log / (p - 1);
+    for (const TResidues::TPrime& P : R.Primes) {
+        if (k % P.p == 0) {
+            Score += P.Log / P.p;
+        } else if (P.Square[P.Residue * k % P.p] != 0) {
+            Score += 2 * P.Log / (P.p - 1);
         }
     }
     return Score;
