@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The reference that the quadratic sieve benchmark times beside our engine
-# (PARI/GP's factorint). Benchmarks only: neither the build nor the tests
-# need it.
+# The references that the quadratic sieves' benchmarks time beside our
+# engines (PARI/GP's factorint, FLINT's quadratic sieve). Benchmarks only:
+# neither the build nor the tests need them; bench_sieves leaves FLINT out
+# when it is not installed.
 set -euo pipefail
 
-exec "$(dirname "$0")/install-packages.sh" pari-gp
+exec "$(dirname "$0")/install-packages.sh" pari-gp libflint-dev

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "siqs/siqsstate.h"
@@ -19,6 +20,30 @@ namespace siqs::detail {
 // The factor base of Size primes (k's primes in it), the geometry, the
 // thresholds and the generator of the values of a.
 void BuildBase(TSiqsState& State, TSiqsHost& Host, uint16_t Size);
+
+// ---------------------------------------------------------------------------
+// The candidates' test (siqssieve.cpp)
+
+// The indices i below Count with a hit at the block's entry e: p divides
+// e - First1[i] or e - First2[i]; then (e + p - First) * p^-1 mod 2^16 <=
+// 65535 div p (e + p - First lies in 1 .. 65535, p and e being below
+// 32768). First1 and First2 are the first hits of the block; Count is a
+// multiple of VectorLanes; the entries that never divide have p 1, Inv 1,
+// Lim 0 and First 0. Written to Out, ascending; their count is returned.
+struct TDividingTest {
+    const uint16_t* First1;
+    const uint16_t* First2;
+    const uint16_t* Primes;
+    const uint16_t* Inv;
+    const uint16_t* Lim;
+    unsigned Count;
+};
+using TFindDividing = unsigned (*)(const TDividingTest& Test, uint16_t e, uint16_t* Out);
+// The best the processor has (AVX-512, AVX2 or the compiler's vectors),
+// chosen at the first call.
+unsigned FindDividing(const TDividingTest& Test, uint16_t e, uint16_t* Out);
+// Every form the processor can run, by name, for the tests.
+std::vector<std::pair<const char*, TFindDividing>> FindDividingVariants();
 
 // ---------------------------------------------------------------------------
 // One worker's sieve (siqssieve.cpp)
@@ -124,6 +149,14 @@ bool EnoughRelations(const TSiqsState& State);
 int32_t MissingRelations(const TSiqsState& State);
 // The row store ready for a later round with room for Goal relations.
 void ResumeRelations(TSiqsState& State, int32_t Goal);
+
+// ---------------------------------------------------------------------------
+// Before the elimination (siqsprune.cpp)
+
+// Leaves out (Bits := nil) the rows that can be part of no dependency, a
+// singleton column after another; returns how many. RestoreRows brings
+// them back.
+int32_t LeaveOutSingletons(sieve::TRowStore& Store);
 
 // ---------------------------------------------------------------------------
 // The sieve, the elimination, the extraction and the run (siqsrun.cpp)

@@ -131,6 +131,7 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
         }
 
         Timer.Begin(TEnginePhase::Elimination);
+        S.Stats.LeftOut = LeaveOutSingletons(S.Store);
         sieve::Eliminate(S.Store, Host);
         S.Stats.Dependencies = S.Store.DepCount;
         Timer.Complete(TEnginePhase::Elimination);

@@ -62,21 +62,18 @@ KVT_SIEVE_HOT_LOOP unsigned FindCandidates(const uint8_t* Sieve, uint32_t Length
     return n;
 }
 
-// The candidates' test: the indices i below Count with a hit at the
-// block's entry e, that is p divides e - First1[i] or e - First2[i]: then
-// (e + p - First) * p^-1 mod 2^16 <= 65535 div p (e + p - First lies in
-// 1 .. 65535, p and e being below 32768). First1 and First2 are the first
-// hits of the block; Count is a multiple of VectorLanes; the entries that
-// never divide have p 1, Inv 1, Lim 0 and First 0. Written to Out,
-// ascending; their count is returned.
-struct TDividingTest {
-    const uint16_t* First1;
-    const uint16_t* First2;
-    const uint16_t* Primes;
-    const uint16_t* Inv;
-    const uint16_t* Lim;
-    unsigned Count;
-};
+// Root -= Step (mod p) for every prime from First to Last - 1; Step is
+// the step itself (e = +1) or p minus it (e = -1).
+KVT_SIEVE_HOT_LOOP void MoveRoots(uint16_t* Root1, uint16_t* Root2, const uint16_t* Steps,
+                                  const uint16_t* Primes, unsigned First, unsigned Last, bool Up) {
+    for (unsigned i = First; i < Last; ++i) {
+        const uint16_t p = Primes[i];
+        const uint16_t d = Up ? static_cast<uint16_t>(p - Steps[i]) : Steps[i];
+        const uint16_t r1 = Root1[i], r2 = Root2[i];
+        Root1[i] = static_cast<uint16_t>(r1 - d + (r1 < d ? p : 0));
+        Root2[i] = static_cast<uint16_t>(r2 - d + (r2 < d ? p : 0));
+    }
+}
 
 // Sixteen lanes of 16 bits at a time, in the vector arithmetic of the
 // compiler.
@@ -161,41 +158,28 @@ __attribute__((target("avx512bw"))) unsigned FindDividingAvx512(const TDividingT
 }
 #endif
 
-using TFindDividing = unsigned (*)(const TDividingTest&, uint16_t, uint16_t*);
+}  // namespace
 
-// The best the processor has, chosen at the first call.
-TFindDividing ChooseFindDividing() {
+std::vector<std::pair<const char*, TFindDividing>> FindDividingVariants() {
+    std::vector<std::pair<const char*, TFindDividing>> Variants = {
+        {"Portable", FindDividingPortable}};
 #if defined(KVT_SIQS_DISPATCH)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) {
-        return FindDividingAvx512;
-    }
     if (__builtin_cpu_supports("avx2")) {
-        return FindDividingAvx2;
+        Variants.emplace_back("Avx2", FindDividingAvx2);
+    }
+    if (__builtin_cpu_supports("avx512bw")) {
+        Variants.emplace_back("Avx512", FindDividingAvx512);
     }
 #endif
-    return FindDividingPortable;
+    return Variants;
 }
 
 unsigned FindDividing(const TDividingTest& T, uint16_t e, uint16_t* Out) {
-    static const TFindDividing Best = ChooseFindDividing();
+    // The last form is the widest the processor has.
+    static const TFindDividing Best = FindDividingVariants().back().second;
     return Best(T, e, Out);
 }
-
-// Root -= Step (mod p) for every prime from First to Last - 1; Step is
-// the step itself (e = +1) or p minus it (e = -1).
-KVT_SIEVE_HOT_LOOP void MoveRoots(uint16_t* Root1, uint16_t* Root2, const uint16_t* Steps,
-                                  const uint16_t* Primes, unsigned First, unsigned Last, bool Up) {
-    for (unsigned i = First; i < Last; ++i) {
-        const uint16_t p = Primes[i];
-        const uint16_t d = Up ? static_cast<uint16_t>(p - Steps[i]) : Steps[i];
-        const uint16_t r1 = Root1[i], r2 = Root2[i];
-        Root1[i] = static_cast<uint16_t>(r1 - d + (r1 < d ? p : 0));
-        Root2[i] = static_cast<uint16_t>(r2 - d + (r2 < d ? p : 0));
-    }
-}
-
-}  // namespace
 
 TPolySieve::TPolySieve(const TSiqsShared& Shared) : FShared(Shared) {
     const TSiqsBase& B = Shared.Base;

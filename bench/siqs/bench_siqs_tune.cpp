@@ -8,6 +8,7 @@
 //   build/bin/bench_siqs_tune --sample 50 --count 15   the benchmarks' seeded sample
 //       (46, 48, 50 digits; 0 for 167 bits)
 //   --reps 3: each number's least time of three runs
+//   --elimination: the elimination alone on the first number of each sample
 //       [--base 1500] [--m 65536] [--lp 60] [--slack 0.9] [--small 256] [--q 2000]
 //       [--excess 12]
 #include <gmp.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_samples.h"
+#include "sieve/gauss.h"
 #include "siqs/siqsheadless.h"
 #include "siqs/siqsinternal.h"
 #include "tests/arith/mpz_util.h"
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     unsigned Threads = 1;
     TOverride O;
     bool Verbose = false;
+    bool ElimBench = false;
     int Reps = 1;
     for (int i = 1; i < argc; ++i) {
         auto Arg = [&](const char* Name) {
@@ -140,12 +143,43 @@ int main(int argc, char** argv) {
             O.Excess = std::atoi(argv[++i]);
         } else if (Arg("--slack")) {
             O.Slack = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--elimination") == 0) {
+            ElimBench = true;
         } else if (std::strcmp(argv[i], "-v") == 0) {
             Verbose = true;
         } else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
         }
+    }
+    if (ElimBench) {
+        // The elimination alone, on the relations of the first number of
+        // each size, many times: the least time of each step.
+        for (const int d : Samples) {
+            const std::string N = SampleNumbers(d, 1)[0];
+            TSiqsState S;
+            TNumberHolder Value;
+            NumFromStr(N, Value);
+            SiqsPrepare(S, Value);
+            TSiqsHeadlessHost Host;
+            TSieveOptions Options;
+            BuildBase(S, Host, S.Params.BaseSize);
+            StartRelations(S);
+            SieveRound(S, Host, Options);
+            double Best = 1e9;
+            for (int r = 0; r < 50; ++r) {
+                sieve::RestoreRows(S.Store);
+                const auto Start = std::chrono::steady_clock::now();
+                LeaveOutSingletons(S.Store);
+                sieve::Eliminate(S.Store, Host);
+                Best = std::min(Best, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - Start)
+                                          .count());
+            }
+            std::printf("%s: %d rows, %u columns, %u dependencies, elimination %.3f ms\n",
+                        N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best);
+        }
+        return 0;
     }
     std::printf("%5s %6s %5s %4s %3s %4s %8s %9s %8s %7s %7s %7s %6s %6s  %s\n", "bits", "median",
                 "max", "ok", "k", "s", "base", "polys", "cands", "full", "comb", "rels", "elim",
@@ -181,11 +215,11 @@ int main(int argc, char** argv) {
                 const TSiqsRunStats& S = Runs.back().Stats;
                 std::printf(
                     "   %s %.1f ms k=%u s=%u M=%u T=%u LP=%u polys=%u a=%u cands=%llu full=%u "
-                    "comb=%u partials=%u dups=%u rels=%d rounds=%u\n",
+                    "comb=%u partials=%u dups=%u rels=%d out=%d rounds=%u\n",
                     N.c_str(), Runs.back().Ms, S.Multiplier, S.PrimesPerA, S.HalfWidth, S.Threshold,
                     S.LargePrimeBound, S.Polynomials, S.ACount, (unsigned long long)S.Candidates,
                     S.FullRelations, S.Combined, S.PartialsStored, S.Duplicates, S.Relations,
-                    S.Rounds);
+                    S.LeftOut, S.Rounds);
             }
         }
         std::vector<TRun> Sorted = Runs;

@@ -6,6 +6,7 @@
 // each step of the code against roots computed afresh, and every relation
 // that a unit gives checked against its polynomial.
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "tests/siqs/siqs_test_util.h"
@@ -34,9 +35,55 @@ TEST(SiqsGrayCode, VisitsEverySignPatternOnce) {
     }
 }
 
+// The candidates' test in each form the processor can run, against the
+// divisibility it stands for, on every offset of a block for random first
+// hits of the primes below 32768.
+TEST(SiqsDividingTest, EveryFormAgreesWithDivision) {
+    constexpr unsigned Count = 3 * VectorLanes;
+    std::vector<uint16_t> First1(Count, 0), First2(Count, 0), Primes(Count, 1), Inv(Count, 1),
+        Lim(Count, 0);
+    uint32_t Random = 12345;
+    auto Next = [&Random] { return Random = Random * 1103515245u + 12345u; };
+    const uint16_t Some[] = {3, 5, 7, 11, 13, 101, 127, 131, 1009, 4093, 8191, 16381, 32749};
+    for (unsigned i = 2; i < Count - 5; ++i) {
+        const uint32_t p = Some[i % std::size(Some)];
+        uint32_t x = p;
+        for (int k = 0; k < 4; ++k) {
+            x *= 2 - p * x;
+        }
+        Primes[i] = uint16_t(p);
+        Inv[i] = uint16_t(x);
+        Lim[i] = uint16_t(0xFFFFu / p);
+        First1[i] = uint16_t((Next() >> 8) % p);
+        First2[i] = i % 7 == 0 ? First1[i] : uint16_t((Next() >> 8) % p);  // one root
+    }
+    const TDividingTest Test{First1.data(), First2.data(), Primes.data(),
+                             Inv.data(),    Lim.data(),    Count};
+    const auto Variants = FindDividingVariants();
+    ASSERT_FALSE(Variants.empty());
+    std::vector<uint16_t> Out(Count);
+    for (uint32_t e = 0; e < 32768; e += 7) {
+        std::vector<uint16_t> Expected;
+        for (unsigned i = 0; i < Count; ++i) {
+            const uint32_t p = Primes[i];
+            if (p > 1 && ((e + p - First1[i]) % p == 0 || (e + p - First2[i]) % p == 0)) {
+                Expected.push_back(uint16_t(i));
+            }
+        }
+        for (const auto& [Name, Find] : Variants) {
+            const unsigned n = Find(Test, uint16_t(e), Out.data());
+            ASSERT_EQ(std::vector<uint16_t>(Out.begin(), Out.begin() + n), Expected)
+                << Name << " at offset " << e;
+        }
+    }
+}
+
 struct TCase {
     int Bits;
     unsigned Seed;
+    uint32_t HalfWidth = 0;  // 0: the table's
+    uint16_t BaseSize = 0;   // 0: the table's
+    const char* Name = nullptr;
 };
 
 class SiqsPolynomials : public TSiqsFixture, public ::testing::WithParamInterface<TCase> {
@@ -47,7 +94,14 @@ protected:
         gmp_randseed_ui(Random, GetParam().Seed);
         N = Semiprime(Random, GetParam().Bits);
         gmp_randclear(Random);
-        PrepareBase(N);
+        Prepare(N);
+        if (GetParam().HalfWidth != 0) {
+            S.Params.HalfWidth = GetParam().HalfWidth;
+        }
+        if (GetParam().BaseSize != 0) {
+            S.Params.BaseSize = GetParam().BaseSize;
+        }
+        BuildBase(S, Host, S.Params.BaseSize);
     }
 
     // a's primes and its values B_j.
@@ -206,11 +260,26 @@ TEST_P(SiqsPolynomials, EveryRelationSplitsAsItSays) {
     EXPECT_GT(Relations, 0u);
 }
 
-const TCase Cases[] = {{40, 1}, {60, 2}, {80, 3}, {100, 4}, {120, 5}, {140, 6}, {166, 7}, {167, 8}};
+const TCase Cases[] = {
+    {40, 1},
+    {60, 2},
+    {80, 3},
+    {100, 4},
+    {120, 5},
+    {140, 6},
+    {166, 7},
+    {167, 8},
+    // Several blocks a polynomial, and primes above the block size that the
+    // buckets carry from block to block (the table uses one block).
+    {130, 9, 32768, 0, "Bits130TwoBlocks"},
+    {166, 10, 65536, 3000, "Bits166FourBlocksBuckets"},
+};
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SiqsPolynomials, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TCase>& Info) {
-                             return "Bits" + std::to_string(Info.param.Bits);
+                             return Info.param.Name != nullptr
+                                        ? std::string(Info.param.Name)
+                                        : "Bits" + std::to_string(Info.param.Bits);
                          });
 
 }  // namespace
