@@ -47,7 +47,8 @@ std::string Usage(int Argc, char** Argv) {
         QString::fromUtf8(
             "Usage : KVT [--help | --version]\n"
             "KVT 50 factorise dans ses fenêtres les entiers d'au plus 50 chiffres\n"
-            "décimaux, par la rho-méthode de Pollard ou par le crible quadratique.\n"
+            "décimaux, par la rho-méthode de Pollard, par le crible quadratique ou par le\n"
+            "crible quadratique multipolynôme, ou jusqu'à leurs facteurs premiers.\n"
             "Pour factoriser sans fenêtre : kvt-batch --help.\n"
             "\n"
             "Options :\n"
@@ -55,7 +56,7 @@ std::string Usage(int Argc, char** Argv) {
             "  --version      affiche le nom et la version du programme\n"
             "\n"
             "Environnement :\n"
-            "  KVT_THREADS    nombre de fils d'exécution du crible quadratique, de 1\n"
+            "  KVT_THREADS    nombre de fils d'exécution des cribles quadratiques, de 1\n"
             "                 à 1024 (par défaut, un par processeur disponible) ; une\n"
             "                 autre valeur est signalée au lancement\n"
             "\n"
