@@ -144,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         }
     }
     const size_t Refused = Numbers.size() - Accepted;
-    FUZZ_CHECK(size_t(CountOf(Out, " FACTORISATION (")) == Accepted,
+    // Each report's title: " FACTORISATION (method)", or the complete
+    // factorisation's " FACTORISATION COMPLETE".
+    FUZZ_CHECK(size_t(CountOf(Out, "\n FACTORISATION ")) == Accepted,
                "one report for each number taken");
     FUZZ_CHECK(SplitLines(Err).size() == Refused, "one message for each number refused");
     const bool Failed = CountOf(Out, " Echec (ou abandon) de la factorisation") > 0;
