@@ -85,14 +85,15 @@ public:
     // The stages of the rho pass on a value of Bits bits.
     static uint16_t RhoPassStages(int Bits);
     // The sieves run on one thread below this size, on the threads set
-    // from it on (measured: the multiple-polynomial sieve at 97 bits takes
-    // 2.7 ms on one thread and 3.3 ms on 15, at 114 bits 5.7 ms and 3.9 ms).
-    static constexpr int SieveThreadsFromBits = 105;
+    // from it on (measured with 15 threads: the multiple-polynomial sieve
+    // at 100 bits takes 1.4 ms on one thread and 4.2 ms on 15, at 114 bits
+    // 4.0 ms and 4.0 to 5.3 ms, at 130 bits 14.6 ms and 7.3 ms).
+    static constexpr int SieveThreadsFromBits = 120;
     // The multiple-polynomial sieve from this size on, the classic one
-    // below, where it is the quicker (measured on one thread: at 64 bits
-    // 0.45 ms against 1.2 ms, at 81 bits 1.6 ms against 1.7 ms, at 94 bits
-    // 3.5 ms against 2.5 ms).
-    static constexpr int MultiplePolynomialsFromBits = 82;
+    // below, where it is the quicker (measured on one thread: at 61 bits
+    // 0.55 ms against 0.47 ms, at 70 bits 0.66 ms against 0.83 ms, at
+    // 94 bits 1.0 ms against 2.9 ms).
+    static constexpr int MultiplePolynomialsFromBits = 65;
     unsigned SieveThreads(int Bits) const;
 
     // Splits every composite entry of Factors (each without a prime factor
