@@ -21,21 +21,23 @@ void Order(PNumber P, PNumber Q) {
 
 uint16_t TCompleteEngine::RhoPassStages(int Bits) {
     // A pass of S stages walks about 2^(S + 10) steps, which finds most
-    // factors below 2^(2S + 20). Measured (bench_complete, and the rho and
-    // sieve times by size), the pass costs at each size about a tenth of
-    // what the sieve would spend there, and no more: beyond that the sieve
-    // is the quicker way to the next factor.
+    // factors below 2^(2S + 20). Measured (bench_complete's budget table,
+    // the complete run against the multiple-polynomial sieve alone on
+    // random integers of 40, 45 and 50 digits), this budget gives the
+    // complete run's lowest median at each size, within the noise of any
+    // fixed pass of 5 to 8 stages; 9 stages and more cost the 50-digit
+    // values more than they find.
     struct TBudget {
         int MaxBits;
         uint16_t Stages;
     };
-    constexpr TBudget Budgets[] = {{100, 6}, {120, 7}, {140, 8}};
+    constexpr TBudget Budgets[] = {{100, 5}, {120, 6}, {140, 7}};
     for (const TBudget& Budget : Budgets) {
         if (Bits <= Budget.MaxBits) {
             return Budget.Stages;
         }
     }
-    return 9;
+    return 8;
 }
 
 unsigned TCompleteEngine::SieveThreads(int Bits) const {
