@@ -19,7 +19,7 @@ namespace {
 // (about 4 partial relations a prime of the base are stored at 50 digits);
 // should it fill, the largest cofactors give way.
 uint32_t LargePrimeCapacity(const TSiqsBase& B) {
-    return std::max<uint32_t>(4096, 16u * B.Count);
+    return std::max<uint32_t>(4096, 8u * B.Count);
 }
 
 // Keeps the relation; its key.

@@ -70,7 +70,6 @@ struct TSiqsRunStats {
     uint32_t PartialsStored = 0;        // large primes put into the table
     uint32_t Duplicates = 0;            // relations found twice, left out
     int32_t Relations = 0;              // rows left for the elimination
-    int32_t LeftOut = 0;                // of those, rows that can be in no dependency
     uint16_t Dependencies = 0;          // rows that the elimination left zero
     uint16_t Trials = 0;                // dependencies tried, over all rounds
     uint16_t Rounds = 0;                // rounds of the sieve: 1 unless the run went on

@@ -151,14 +151,6 @@ int32_t MissingRelations(const TSiqsState& State);
 void ResumeRelations(TSiqsState& State, int32_t Goal);
 
 // ---------------------------------------------------------------------------
-// Before the elimination (siqsprune.cpp)
-
-// Leaves out (Bits := nil) the rows that can be part of no dependency, a
-// singleton column after another; returns how many. RestoreRows brings
-// them back.
-int32_t LeaveOutSingletons(sieve::TRowStore& Store);
-
-// ---------------------------------------------------------------------------
 // The sieve, the elimination, the extraction and the run (siqsrun.cpp)
 
 enum class TSieveEnd { Enough, Exhausted, Aborted };

@@ -23,7 +23,10 @@ struct TRow {
 // shared machine leaves as they are): the base size, the half width M and
 // the smallest prime sieved that gave the least work, the others where
 // they did not matter much. One block (2M entries) a polynomial suits
-// every size: the polynomials are many and cheap to change.
+// every size: the polynomials are many and cheap to change. From 46 digits
+// the base is the smallest of those within about 1 % of the least work with
+// one thread: the elimination, which the threads do not share, grows as
+// the cube of the base.
 // clang-format off
 constexpr TRow Table[] = {
     // bits  base      M   LP  slack small     q  excess
@@ -36,10 +39,10 @@ constexpr TRow Table[] = {
     {120, { 450,   4096,  40, 1.4f,   64,  400, 12}},
     {130, { 650,   8192,  50, 1.5f,  128,  600, 12}},
     {140, { 900,   8192,  60, 1.5f,  128,  800, 12}},
-    {151, {1250,  16384,  80, 1.5f,  128, 1000, 12}},
-    {157, {1600,  16384,  80, 1.5f,  128, 1500, 12}},
-    {164, {1800,  16384,  80, 1.5f,  128, 2000, 12}},
-    {167, {1800,  16384,  80, 1.5f,  128, 2000, 12}},
+    {151, {1150,  16384,  80, 1.5f,  128, 1000, 12}},
+    {157, {1450,  16384,  80, 1.5f,  128, 1500, 12}},
+    {164, {1600,  16384,  80, 1.5f,  128, 2000, 12}},
+    {167, {1650,  16384,  80, 1.5f,  128, 2000, 12}},
 };
 // clang-format on
 

@@ -73,6 +73,11 @@ private:
 
 TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Options) {
     const std::unique_ptr<TUnitSource> Units = MakeUnitSource(S, Options, S.Cursor.Unit);
+    // The first round makes the collector's tables while the workers sieve
+    // their first units.
+    if (S.Store.Rows.empty()) {
+        StartRelations(S);
+    }
     for (;;) {
         const TUnitResult* Unit = Units->Next();
         if (Unit == nullptr) {
@@ -111,7 +116,6 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
 
     Timer.Begin(TEnginePhase::FactorBase);
     BuildBase(S, Host, BaseSize);
-    StartRelations(S);
     Timer.Complete(TEnginePhase::FactorBase);
     if (Host.AbortRequested()) {
         return false;
@@ -131,7 +135,6 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
         }
 
         Timer.Begin(TEnginePhase::Elimination);
-        S.Stats.LeftOut = LeaveOutSingletons(S.Store);
         sieve::Eliminate(S.Store, Host);
         S.Stats.Dependencies = S.Store.DepCount;
         Timer.Complete(TEnginePhase::Elimination);

@@ -164,20 +164,37 @@ int main(int argc, char** argv) {
             TSiqsHeadlessHost Host;
             TSieveOptions Options;
             BuildBase(S, Host, S.Params.BaseSize);
-            StartRelations(S);
             SieveRound(S, Host, Options);
             double Best = 1e9;
             for (int r = 0; r < 50; ++r) {
                 sieve::RestoreRows(S.Store);
                 const auto Start = std::chrono::steady_clock::now();
-                LeaveOutSingletons(S.Store);
                 sieve::Eliminate(S.Store, Host);
                 Best = std::min(Best, std::chrono::duration<double, std::milli>(
                                           std::chrono::steady_clock::now() - Start)
                                           .count());
             }
-            std::printf("%s: %d rows, %u columns, %u dependencies, elimination %.3f ms\n",
-                        N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best);
+            // Then the square-root step to its factor, kN again after each.
+            double Sqrt = 1e9;
+            uint16_t Trials = 0;
+            for (int r = 0; r < 20; ++r) {
+                TNumberHolder P, Q;
+                const uint16_t Before = S.Stats.Trials;
+                const auto Start = std::chrono::steady_clock::now();
+                const bool Found = ExtractFactor(S, Host, P, Q);
+                Sqrt = std::min(Sqrt, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - Start)
+                                          .count());
+                Trials = static_cast<uint16_t>(S.Stats.Trials - Before);
+                if (Found) {
+                    NumMulWord(S.KN, S.Multiplier);
+                }
+            }
+            std::printf(
+                "%s: %d rows, %u columns, %u dependencies, elimination %.3f ms, "
+                "square-root step %.3f ms (%u trials)\n",
+                N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best, Sqrt,
+                Trials);
         }
         return 0;
     }
@@ -215,11 +232,11 @@ int main(int argc, char** argv) {
                 const TSiqsRunStats& S = Runs.back().Stats;
                 std::printf(
                     "   %s %.1f ms k=%u s=%u M=%u T=%u LP=%u polys=%u a=%u cands=%llu full=%u "
-                    "comb=%u partials=%u dups=%u rels=%d out=%d rounds=%u\n",
+                    "comb=%u partials=%u dups=%u rels=%d rounds=%u\n",
                     N.c_str(), Runs.back().Ms, S.Multiplier, S.PrimesPerA, S.HalfWidth, S.Threshold,
                     S.LargePrimeBound, S.Polynomials, S.ACount, (unsigned long long)S.Candidates,
                     S.FullRelations, S.Combined, S.PartialsStored, S.Duplicates, S.Relations,
-                    S.LeftOut, S.Rounds);
+                    S.Rounds);
             }
         }
         std::vector<TRun> Sorted = Runs;
