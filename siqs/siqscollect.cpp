@@ -117,6 +117,12 @@ void StartRelations(TSiqsState& S) {
     S.Cursor = TSiqsCursor{};
     S.RelationGoal = 0;
     sieve::PushRow(S.Store);
+    // The elimination's pools for the rows the stop rule asks for, made and
+    // touched now, while the workers sieve, rather than in the elimination,
+    // which the threads do not share; it fills them without allocating.
+    const size_t Rows = size_t(B.Count) + S.Params.Excess + 8;
+    S.Store.HistoryPool.assign(Rows * ((Rows + 31) / 32), 0);
+    S.Store.GaussPool.assign(Rows * S.Store.RowWords, 0);
 }
 
 bool CollectUnit(TSiqsState& S, const TUnitResult& U) {

@@ -26,7 +26,10 @@ struct TRow {
 // every size: the polynomials are many and cheap to change. From 46 digits
 // the base is the smallest of those within about 1 % of the least work with
 // one thread: the elimination, which the threads do not share, grows as
-// the cube of the base.
+// the cube of the base. From 48 digits a's primes are about 1000 (s = 7,
+// 64 polynomials a value of a): as quick with one thread as 2000 (s = 6),
+// and with many half the set-ups of a, which the units sieved ahead of the
+// collector and lost at the end of a round are mostly made of.
 // clang-format off
 constexpr TRow Table[] = {
     // bits  base      M   LP  slack small     q  excess
@@ -40,9 +43,9 @@ constexpr TRow Table[] = {
     {130, { 650,   8192,  50, 1.5f,  128,  600, 12}},
     {140, { 900,   8192,  60, 1.5f,  128,  800, 12}},
     {151, {1150,  16384,  80, 1.5f,  128, 1000, 12}},
-    {157, {1450,  16384,  80, 1.5f,  128, 1500, 12}},
-    {164, {1600,  16384,  80, 1.5f,  128, 2000, 12}},
-    {167, {1650,  16384,  80, 1.5f,  128, 2000, 12}},
+    {157, {1450,  16384,  80, 1.5f,  128, 1000, 12}},
+    {164, {1600,  16384,  80, 1.5f,  128, 1000, 12}},
+    {167, {1650,  16384,  80, 1.5f,  128, 1000, 12}},
 };
 // clang-format on
 

@@ -77,9 +77,11 @@ class TThreadedSource : public TUnitSource {
 public:
     TThreadedSource(TSiqsState& S, const TSieveOptions& Options, unsigned Workers, uint32_t First)
         : FState(S), FOptions(Options), FClaimed(First), FTaken(First) {
-        // A slot for each thread's unit under way and one more ready, and
-        // the collector's.
-        FSlots = std::vector<TSlot>(2 * (Workers + 1) + 2);
+        // A slot for each thread's unit under way and a few ready: the units
+        // that the workers sieve ahead of the collector are lost when the
+        // round stops, and a worker that the system holds back holds the
+        // others back only once they are that far ahead.
+        FSlots = std::vector<TSlot>(Workers + 4);
         FWorkers.reserve(Workers);
         try {
             for (unsigned t = 0; t < Workers; ++t) {

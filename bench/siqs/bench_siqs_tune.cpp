@@ -165,14 +165,18 @@ int main(int argc, char** argv) {
             TSieveOptions Options;
             BuildBase(S, Host, S.Params.BaseSize);
             SieveRound(S, Host, Options);
-            double Best = 1e9;
+            double Best = 1e9, First = 0;
             for (int r = 0; r < 50; ++r) {
                 sieve::RestoreRows(S.Store);
                 const auto Start = std::chrono::steady_clock::now();
                 sieve::Eliminate(S.Store, Host);
-                Best = std::min(Best, std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - Start)
-                                          .count());
+                const double Ms = std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - Start)
+                                      .count();
+                Best = std::min(Best, Ms);
+                if (r == 0) {
+                    First = Ms;
+                }
             }
             // Then the square-root step to its factor, kN again after each.
             double Sqrt = 1e9;
@@ -191,9 +195,9 @@ int main(int argc, char** argv) {
                 }
             }
             std::printf(
-                "%s: %d rows, %u columns, %u dependencies, elimination %.3f ms, "
-                "square-root step %.3f ms (%u trials)\n",
-                N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best, Sqrt,
+                "%s: %d rows, %u columns, %u dependencies, elimination %.3f ms (the first "
+                "%.3f), square-root step %.3f ms (%u trials)\n",
+                N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best, First, Sqrt,
                 Trials);
         }
         return 0;
