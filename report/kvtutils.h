@@ -15,6 +15,9 @@
 extern uint16_t BaseCount;
 
 bool DescribeNumber(const TNumber* X, const std::string& Label, TEditor& Memo);
+// X as the report writes it: plain digits below 65536, groups of three
+// digits from 65536 on.
+std::string ReportDigits(const TNumber* X);
 bool IsProbablePrime(const TNumber* X);
 bool HasSmallPrimeFactor(const TNumber* X);
 bool IsSmallPrime(const TNumber* X);

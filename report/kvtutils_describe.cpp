@@ -62,6 +62,12 @@ uint16_t LeastTableDivisor(const TNumber* X) {
     return Divisor != PrimeTable.end() ? *Divisor : 0;
 }
 
+std::string ReportDigits(const TNumber* X) {
+    std::string Text;
+    NumToStr(X, NumHalfCount(X) <= 1 ? 0 : 3, Text);
+    return Text;
+}
+
 bool DescribeNumber(const TNumber* X, const std::string& Label, TEditor& Memo) {
     if (NumCompareWord(X, 1) <= 0) {
         return true;

@@ -91,12 +91,6 @@ std::string Term(const std::string& Base, uint32_t Exponent) {
     return Exponent > 1 ? Base + "^" + std::to_string(Exponent) : Base;
 }
 
-std::string Digits(const TNumber* Value) {
-    std::string Text;
-    NumToStr(Value, NumCompareCard(Value, 65536) < 0 ? 0 : 3, Text);
-    return Text;
-}
-
 // The whole factorisation of N: the small primes, then the primes of the
 // list, both increasing, then what is left composite under its letter,
 // described below.
@@ -109,7 +103,7 @@ void WriteResult(const std::vector<TSmallFactor>& SmallPrimes, const TFactorList
     std::vector<const TFactorEntry*> Left;
     for (const TFactorEntry* Entry : Factors.Ascending()) {
         if (Entry->Kind == TFactorKind::Prime) {
-            Terms.push_back(Term(Digits(&Entry->Value), Entry->Exponent));
+            Terms.push_back(Term(ReportDigits(&Entry->Value), Entry->Exponent));
         } else {
             Left.push_back(Entry);
         }

@@ -6,15 +6,14 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "qs/qsengine.h"
+#include "report/kvtutils.h"
+#include "sieve/sievethreads.h"
 #include "windows/complete/completeform.h"
 
 namespace {
 
 QString Grouped(const TNumber* Value) {
-    std::string Text;
-    NumToStr(Value, NumCompareCard(Value, 65536) < 0 ? 0 : 3, Text);
-    return QString::fromStdString(Text);
+    return QString::fromStdString(ReportDigits(Value));
 }
 
 QString DigitCount(const TNumber* Value) {
