@@ -10,6 +10,17 @@ TFactorKind KindOf(const TNumber* Value) {
     return IsProbablePrime(Value) ? TFactorKind::Prime : TFactorKind::Composite;
 }
 
+// One run of either sieve on Value, with the size asked for and the given
+// threads.
+template <class TSieveEngine, class TSieveHost>
+TEngineOutcome RunSieveEngine(TSieveEngine& Engine, uint16_t BaseSize, unsigned Threads,
+                              const TNumber* Value, PNumber P, PNumber Q, TSieveHost& Host) {
+    Engine.SetBaseSize(BaseSize);
+    Engine.SetThreads(Threads);
+    int32_t Ms = 0;
+    return Engine.Run(Value, P, Q, Ms, Host);
+}
+
 // P <= Q.
 void Order(PNumber P, PNumber Q) {
     if (NumCompare(P, Q) > 0) {
@@ -124,8 +135,7 @@ TCompleteEngine::TStep TCompleteEngine::Split(const TFactorList& Factors, size_t
     const bool Multiple = NumBitLength(Value) >= MultiplePolynomialsFromBits;
     for (const TSplitMethod Sieve : {Multiple ? TSplitMethod::SIQS : TSplitMethod::QS,
                                      Multiple ? TSplitMethod::QS : TSplitMethod::SIQS}) {
-        Outcome = Sieve == TSplitMethod::SIQS ? RunSieve(Value, P, Q, Host)
-                                              : RunClassicSieve(Value, P, Q, Host);
+        Outcome = RunSieve(Sieve, Value, P, Q, Host);
         if (Outcome != TEngineOutcome::Failed && Outcome != TEngineOutcome::Refused) {
             return {Outcome, Sieve, 1};
         }
@@ -161,26 +171,14 @@ TEngineOutcome TCompleteEngine::RunRho(const TNumber* Value, uint16_t Stages, PN
     return FRho.Run(Value, P, Q, Ms, Host);
 }
 
-TEngineOutcome TCompleteEngine::RunSieve(const TNumber* Value, PNumber P, PNumber Q,
-                                         TCompleteHost& Host) {
-    if (!SiqsBitsAccepted(NumBitLength(Value))) {
+TEngineOutcome TCompleteEngine::RunSieve(TSplitMethod Sieve, const TNumber* Value, PNumber P,
+                                         PNumber Q, TCompleteHost& Host) {
+    const int Bits = NumBitLength(Value);
+    const bool Multiple = Sieve == TSplitMethod::SIQS;
+    if (!(Multiple ? SiqsBitsAccepted(Bits) : QSBitsAccepted(Bits))) {
         return TEngineOutcome::Refused;
     }
-    Host.ShowMethod(TSplitMethod::SIQS);
-    FSiqs.SetBaseSize(FBaseSize);
-    FSiqs.SetThreads(SieveThreads(NumBitLength(Value)));
-    int32_t Ms = 0;
-    return FSiqs.Run(Value, P, Q, Ms, Host);
-}
-
-TEngineOutcome TCompleteEngine::RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q,
-                                                TCompleteHost& Host) {
-    if (!QSBitsAccepted(NumBitLength(Value))) {
-        return TEngineOutcome::Refused;
-    }
-    Host.ShowMethod(TSplitMethod::QS);
-    FQS.SetBaseSize(FBaseSize);
-    FQS.SetThreads(SieveThreads(NumBitLength(Value)));
-    int32_t Ms = 0;
-    return FQS.Run(Value, P, Q, Ms, Host);
+    Host.ShowMethod(Sieve);
+    return Multiple ? RunSieveEngine(FSiqs, FBaseSize, SieveThreads(Bits), Value, P, Q, Host)
+                    : RunSieveEngine(FQS, FBaseSize, SieveThreads(Bits), Value, P, Q, Host);
 }

@@ -79,7 +79,7 @@ public:
     void SetThreads(unsigned Threads) { FThreads = Threads; }
 
     // The sieves, with the figures of their last runs.
-    const TSiqsEngine& Sieve() const { return FSiqs; }
+    const TSiqsEngine& MultiplePolynomialSieve() const { return FSiqs; }
     const TQSEngine& ClassicSieve() const { return FQS; }
 
     // The stages of the rho pass on a value of Bits bits.
@@ -117,8 +117,10 @@ private:
     bool SplitByCommonFactor(const TFactorList& Factors, size_t Index, PNumber P, PNumber Q);
     TEngineOutcome RunRho(const TNumber* Value, uint16_t Stages, PNumber P, PNumber Q,
                           TCompleteHost& Host);
-    TEngineOutcome RunSieve(const TNumber* Value, PNumber P, PNumber Q, TCompleteHost& Host);
-    TEngineOutcome RunClassicSieve(const TNumber* Value, PNumber P, PNumber Q, TCompleteHost& Host);
+    // Sieve: TSplitMethod::SIQS or TSplitMethod::QS; Refused for a value
+    // outside that sieve's sizes.
+    TEngineOutcome RunSieve(TSplitMethod Sieve, const TNumber* Value, PNumber P, PNumber Q,
+                            TCompleteHost& Host);
 
     uint16_t FRhoStages = 0;
     uint16_t FBaseSize = 0;

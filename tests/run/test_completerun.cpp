@@ -480,7 +480,7 @@ TEST_P(CompleteSieveTest, SettingsReachTheSieveOfTheValuesSize) {
     EXPECT_EQ(Engine.FactorizeCompletely(Factors, Journal, Duration), TEngineOutcome::Found);
     EXPECT_EQ(Journal.Methods, std::vector<TSplitMethod>{Case.Sieve});
     if (Case.Sieve == TSplitMethod::SIQS) {
-        EXPECT_EQ(Engine.Engine().Sieve().SettledBaseSize(), 120);
+        EXPECT_EQ(Engine.Engine().MultiplePolynomialSieve().SettledBaseSize(), 120);
     } else {
         EXPECT_EQ(Engine.Engine().ClassicSieve().SettledBaseSize(), 120);
     }

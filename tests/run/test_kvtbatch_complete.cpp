@@ -73,7 +73,7 @@ TEST(CompleteBatch, OptionSetsTheMethodAndTheStepsSettings) {
     } Journal;
     int32_t Duration = 0;
     EXPECT_EQ(Engine->FactorizeCompletely(Factors, Journal, Duration), TEngineOutcome::Found);
-    EXPECT_EQ(Batch->Engine().Sieve().SettledBaseSize(), 150);
+    EXPECT_EQ(Batch->Engine().MultiplePolynomialSieve().SettledBaseSize(), 150);
 }
 
 TEST(CompleteBatch, ReportsFactorEveryNumberCompletely) {
