@@ -175,17 +175,12 @@ std::vector<std::string> ProductLines(const std::string& Head,
 
 TRunOutcome RunCompleteFactorization(const TRunNumbers& Numbers, TEditor& Memo,
                                      TCompleteFactorizer& Factorizer, TRunHost& Host) {
-    if (Memo.LineCount() > EditorCapacity && !Host.ConfirmClearEditor()) {
+    if (!BeginRun(fmComplete, Numbers, Memo, Host)) {
         return TRunOutcome::Cancelled;
     }
 
     int32_t Duration = 0;
     PNumber Work = Numbers.WorkValue;
-    NumCopy(Numbers.NValue, Work);
-    NumSetWord(0, Numbers.FactorP);
-    NumSetWord(0, Numbers.FactorQ);
-
-    AddTitle(RunTitle(fmComplete), Memo);
 
     // Once the opening is written, the result is written on every way out,
     // with every factor found until then.
@@ -193,12 +188,10 @@ TRunOutcome RunCompleteFactorization(const TRunNumbers& Numbers, TEditor& Memo,
     std::optional<TReportJournal> Journal;
     TFactorList Factors;
     const auto Finish = [&](bool Complete) {
-        NumSetWord(0, Work);
         if (Opening && Journal) {
             WriteResult(Opening->SmallPrimes, Factors, *Journal, Memo);
         }
-        WriteReportClosing(Complete, Duration, Memo);
-        Host.UpdateCommands();
+        EndRun(Complete, Duration, Numbers, Memo, Host);
     };
 
     try {

@@ -39,14 +39,6 @@ bool WriteReport(const TRunNumbers& Numbers, TEditor& Memo, TFactorEngine& Engin
     return true;
 }
 
-// The closing block, and the run's numbers and commands brought back.
-void WriteClosing(bool Success, int32_t Duration, const TRunNumbers& Numbers, TEditor& Memo,
-                  TRunHost& Host) {
-    NumSetWord(0, Numbers.WorkValue);
-    WriteReportClosing(Success, Duration, Memo);
-    Host.UpdateCommands();
-}
-
 }  // namespace
 
 const char* RunTitle(TFactorMethod Method) {
@@ -63,29 +55,41 @@ const char* RunTitle(TFactorMethod Method) {
     return "FACTORISATION (Rho-méthode de Pollard)";
 }
 
+bool BeginRun(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo, TRunHost& Host) {
+    if (Memo.LineCount() > EditorCapacity && !Host.ConfirmClearEditor()) {
+        return false;
+    }
+    NumCopy(Numbers.NValue, Numbers.WorkValue);
+    NumSetWord(0, Numbers.FactorP);
+    NumSetWord(0, Numbers.FactorQ);
+    AddTitle(RunTitle(Method), Memo);
+    return true;
+}
+
+void EndRun(bool Success, int32_t Duration, const TRunNumbers& Numbers, TEditor& Memo,
+            TRunHost& Host) {
+    NumSetWord(0, Numbers.WorkValue);
+    WriteReportClosing(Success, Duration, Memo);
+    Host.UpdateCommands();
+}
+
 TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo,
                              TFactorEngine& Engine, TRunHost& Host) {
-    if (Memo.LineCount() > EditorCapacity && !Host.ConfirmClearEditor()) {
+    if (!BeginRun(Method, Numbers, Memo, Host)) {
         return TRunOutcome::Cancelled;
     }
 
     int32_t Duration = 0;
-    NumCopy(Numbers.NValue, Numbers.WorkValue);
-    NumSetWord(0, Numbers.FactorP);
-    NumSetWord(0, Numbers.FactorQ);
-
-    AddTitle(RunTitle(Method), Memo);
-
     bool Success;
     try {
         Success = WriteReport(Numbers, Memo, Engine, Duration);
     } catch (...) {
         // An interrupted run is reported as a failure, never with a duration
         // as if it had completed; the error itself goes on to the caller.
-        WriteClosing(false, Duration, Numbers, Memo, Host);
+        EndRun(false, Duration, Numbers, Memo, Host);
         throw;
     }
 
-    WriteClosing(Success, Duration, Numbers, Memo, Host);
+    EndRun(Success, Duration, Numbers, Memo, Host);
     return Success ? TRunOutcome::Complete : TRunOutcome::Failed;
 }

@@ -49,6 +49,15 @@ enum class TRunOutcome {
     Failed,     // the engine found no factor or was abandoned
 };
 
+// The start that every run shares: false when the editor is over-full and
+// the user keeps it (nothing done); else N copied into the working value,
+// the factors 0 and the title of Method's report written.
+bool BeginRun(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo, TRunHost& Host);
+// The end that every run shares: the working value 0 again, the closing
+// lines (the duration, or the failure), the commands brought up to date.
+void EndRun(bool Success, int32_t Duration, const TRunNumbers& Numbers, TEditor& Memo,
+            TRunHost& Host);
+
 // Writes the whole report into Memo. An error raised on the way still gets
 // the closing block, then goes on to the caller.
 TRunOutcome RunFactorization(TFactorMethod Method, const TRunNumbers& Numbers, TEditor& Memo,
