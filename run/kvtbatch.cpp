@@ -35,8 +35,9 @@ bool Choose(const TChoice (&Choices)[Size], const std::string& Text, uint16_t& V
     return false;
 }
 
-// 0 asks for the automatic size; any other size is brought to 70..3400 as
-// in the sieve's window, however many digits it has.
+// 0 asks for the automatic size; any other size is kept for each sieve to
+// settle (the classic one brings it to 70..3400, as in its window), however
+// many digits it has.
 bool TakeBaseSize(const std::string& Value, TBatchOptions& Options) {
     if (Value.empty() || Value.find_first_not_of("0123456789") != std::string::npos) {
         return false;
@@ -44,14 +45,11 @@ bool TakeBaseSize(const std::string& Value, TBatchOptions& Options) {
     const size_t First = Value.find_first_not_of('0');
     const std::string Significant = First == std::string::npos ? "" : Value.substr(First);
     if (Significant.empty()) {
-        Options.QSBaseSize = 0;
-        Options.BaseSizeAsked = 0;
+        Options.BaseSize = 0;
     } else if (Significant.size() > 4) {
-        Options.QSBaseSize = 3400;
-        Options.BaseSizeAsked = 9999;
+        Options.BaseSize = 9999;
     } else {
-        Options.BaseSizeAsked = static_cast<uint16_t>(std::stoul(Significant));
-        Options.QSBaseSize = QSSettleBaseSize(Options.BaseSizeAsked, 0);
+        Options.BaseSize = static_cast<uint16_t>(std::stoul(Significant));
     }
     return true;
 }
@@ -108,8 +106,8 @@ const TBatchOption BatchOptionTable[] = {
      "nombre de fils d'exécution du crible, de 1 à 1024 (par\n"
      "défaut, un par processeur disponible)",
      [](const std::string& Value, TBatchOptions& Options) {
-         Options.QSThreads = QSParseThreads(Value);
-         return Options.QSThreads != 0;
+         Options.Threads = QSParseThreads(Value);
+         return Options.Threads != 0;
      }},
     {"--bound", nullptr, "L", "demande une limite parmi 1024, 2048, 4096 et 8192",
      "limite supérieure de la rho-méthode : 1024, 2048, 4096\n"
@@ -390,9 +388,9 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
         case fmRho:
             return std::make_unique<TRhoBatchEngine>(Options.RhoBoundIndex);
         case fmQS:
-            return std::make_unique<TQSBatchEngine>(Options.QSBaseSize, Options.QSThreads);
+            return std::make_unique<TQSBatchEngine>(Options.QSBaseSize(), Options.Threads);
         case fmSIQS:
-            return std::make_unique<TSiqsBatchEngine>(Options.BaseSizeAsked, Options.QSThreads);
+            return std::make_unique<TSiqsBatchEngine>(Options.BaseSize, Options.Threads);
         default:
             return nullptr;
     }
@@ -400,7 +398,7 @@ std::unique_ptr<TFactorEngine> MakeBatchEngine(const TBatchOptions& Options) {
 
 std::unique_ptr<TCompleteFactorizer> MakeCompleteEngine(const TBatchOptions& Options) {
     const uint16_t Stages = Options.RhoBoundGiven ? BoundStages[Options.RhoBoundIndex] : 0;
-    return std::make_unique<TCompleteBatchEngine>(Stages, Options.BaseSizeAsked, Options.QSThreads);
+    return std::make_unique<TCompleteBatchEngine>(Stages, Options.BaseSize, Options.Threads);
 }
 
 int RunBatch(const std::vector<std::string>& Args, std::istream& In, std::ostream& Out,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/factorengine.h"
+#include "qs/qsengine.h"
 #include "run/batchtext.h"
 #include "run/completerun.h"
 #include "run/factorizationrun.h"
@@ -24,15 +25,16 @@ struct TBatchOptions {
     uint16_t RhoBoundIndex = 1;  // 1 = 1024, 2 = 2048, 3 = 4096, 4 = 8192
     bool RhoBoundGiven = false;  // --bound given: the complete run's rho pass takes it
     uint16_t Bases = 20;
-    uint16_t QSBaseSize = 0;  // 0 automatic, else 70 to 3400
-    // The size as given, for the multiple-polynomial sieve, which settles
-    // it by its own bounds: 0 automatic, else 1 to 9999 (9999 for more
-    // digits).
-    uint16_t BaseSizeAsked = 0;
-    unsigned QSThreads = 0;  // threads of the sieve; 0 for QSDefaultThreads()
+    // The factor base size as given, which each sieve settles by its own
+    // bounds: 0 automatic, else 1 to 9999 (9999 for more digits).
+    uint16_t BaseSize = 0;
+    unsigned Threads = 0;  // threads of either sieve; 0 for QSDefaultThreads()
     bool Help = false;
     bool Version = false;
     std::vector<std::string> Numbers;  // as given, in order
+
+    // The classic sieve's size: 0 automatic, else 70 to 3400.
+    uint16_t QSBaseSize() const { return BaseSize == 0 ? 0 : QSSettleBaseSize(BaseSize, 0); }
 };
 
 // Reads the options; a bad option or option value is reported in French in

@@ -24,7 +24,7 @@ TEST(QSBatch, BaseSizeOption) {
         EXPECT_EQ(ParseBatchOptions({"--qs", "--base-size", c.Text}, Options, Error), c.Valid)
             << c.Text;
         if (c.Valid) {
-            EXPECT_EQ(Options.QSBaseSize, c.Size) << c.Text;
+            EXPECT_EQ(Options.QSBaseSize(), c.Size) << c.Text;
             EXPECT_EQ(Options.Method, fmQS);
         } else {
             EXPECT_NE(Error.find("--base-size"), std::string::npos);
@@ -33,7 +33,7 @@ TEST(QSBatch, BaseSizeOption) {
     TBatchOptions Options;
     std::string Error;
     ASSERT_TRUE(ParseBatchOptions({"--qs", "--base-size=250", "12"}, Options, Error));
-    EXPECT_EQ(Options.QSBaseSize, 250);
+    EXPECT_EQ(Options.QSBaseSize(), 250);
     ASSERT_TRUE(ParseBatchOptions({"--base-size", "--qs"}, Options, Error) == false);
 }
 
@@ -57,7 +57,7 @@ TEST(QSBatch, ThreadsOption) {
         std::string Error;
         EXPECT_EQ(ParseBatchOptions(c.Args, Options, Error), c.Valid) << c.Args.back();
         if (c.Valid) {
-            EXPECT_EQ(Options.QSThreads, c.Threads);
+            EXPECT_EQ(Options.Threads, c.Threads);
         } else {
             EXPECT_NE(Error.find("l'option --threads demande un nombre de fils d'exécution entre "
                                  "1 et 1024"),
