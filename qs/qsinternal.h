@@ -39,7 +39,7 @@ void UpdateCoverage(TQSState& State, uint16_t LastColumn);
 // more than four, and the relations have reached the round's goal: the
 // sieve has enough.
 bool EnoughRelations(const TQSState& State);
-// The relations still missing, as the window shows them.
+// The relations still missing, as ShowSieveProgress reports them (Delta).
 int32_t MissingRelations(const TQSState& State);
 
 // ---------------------------------------------------------------------------

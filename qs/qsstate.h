@@ -63,7 +63,7 @@ struct TSieveCursor {
     uint32_t Half = 0;         // its block under way: 0 the upper, 1 the lower
     uint32_t Item = 0;         // candidates of that block already taken
     unsigned PairCounter = 0;  // pairs since the last complete group of eight
-    uint16_t Groups = 0;       // complete groups of eight pairs (the window's "Bloc")
+    uint16_t Groups = 0;       // complete groups of eight pairs (ShowSieveProgress's Blocks)
 };
 
 // The row store (sieve/rowstore.h: the relations' rows, and the

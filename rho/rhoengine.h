@@ -72,7 +72,7 @@ public:
 
     // The constant c of x^2 + c in use (1 at the start of every run).
     uint16_t Constant() const { return FConstant; }
-    // Back to the first constant, as the window shows a new run.
+    // Back to the first constant, before a new run is shown.
     void ResetConstant() { FConstant = 1; }
     // The block counter of the current attempt (1 at its start).
     uint16_t Counter() const { return FCounter; }

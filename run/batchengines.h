@@ -17,7 +17,7 @@ public:
 };
 
 // The quadratic sieve with the given size field (0 automatic) and thread
-// count (0 for the machine's).
+// count (0 for QSDefaultThreads()).
 class TQSBatchEngine : public THeadlessEngine<TQSEngine, TQSHeadlessHost> {
 public:
     explicit TQSBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0) {
@@ -27,7 +27,7 @@ public:
 };
 
 // The multiple-polynomial sieve with the given size (0 automatic, else
-// settled by SiqsSettleBaseSize) and thread count (0 for the machine's).
+// settled by SiqsSettleBaseSize) and thread count (0 for the engine's default).
 class TSiqsBatchEngine : public THeadlessEngine<TSiqsEngine, TSiqsHeadlessHost> {
 public:
     explicit TSiqsBatchEngine(uint16_t BaseSize = 0, unsigned Threads = 0) {

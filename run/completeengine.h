@@ -74,7 +74,7 @@ public:
     // The sieves' factor base size as asked (0 automatic), which each
     // sieve settles by its own bounds.
     void SetBaseSize(uint16_t Size) { FBaseSize = Size; }
-    // The sieves' threads (0 for the machine's), for the values large
+    // The sieves' threads (0 for the engines' default), for the values large
     // enough to gain by them.
     void SetThreads(unsigned Threads) { FThreads = Threads; }
 

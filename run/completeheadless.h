@@ -29,7 +29,7 @@ public:
 
 // The complete engine on a host that shows nothing, with its settings:
 // the rho pass's stages (0 by size), the sieve's base size (0 automatic)
-// and threads (0 for the machine's).
+// and threads (0 for the engines' default).
 template <class THost = TCompleteHeadlessHost>
 class TCompleteBatchEngineOn : public TCompleteFactorizer {
 public:

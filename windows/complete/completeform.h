@@ -104,7 +104,7 @@ private:
     QString FStepText;
     bool FStepPending = false;
     int FBound = 0;
-    int FBlocks = 0;  // the bar's position: rho's blocks, the relations, the columns
+    int FBarPosition = 0;  // rho's blocks, the relations found, the columns eliminated
     int32_t FRelationsNeeded = -1;
     TDisplayPacer FPacer;
 };

@@ -53,7 +53,8 @@ TEngineOutcome TCompleteForm::FactorizeCompletely(TFactorList& Factors, TSplitJo
         &Factors[*First].Value,
         [&] {
             // KVT_THREADS may set how many threads sieve, as for the
-            // sieve's own window; all of the machine's by default.
+            // sieve's own window; one a processor that the program may run
+            // on by default.
             FEngine.SetThreads(QSEnvironmentThreads());
             const int32_t Before = Duration;
             const TEngineOutcome Done = FEngine.Run(Factors, Journal, Duration, *this);
@@ -129,7 +130,7 @@ void TCompleteForm::ShowPacedFigures() {
     }
     if (FStepPending) {
         StepLabel->setText(FStepText);
-        ProgressBar->setValue(std::min(FBlocks, ProgressBar->maximum()));
+        ProgressBar->setValue(std::min(FBarPosition, ProgressBar->maximum()));
         FStepPending = false;
     }
     ShowElapsed();
@@ -160,7 +161,7 @@ void TCompleteForm::ShowMethod(TSplitMethod Method) {
     StepLabel->clear();
     FStepText.clear();
     FStepPending = false;
-    FBlocks = 0;
+    FBarPosition = 0;
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
 }
@@ -187,7 +188,7 @@ void TCompleteForm::PhaseStarted(TEnginePhase Phase) {
             FRelationsNeeded = -1;
             ProgressBar->setRange(0, 100);
             ProgressBar->setValue(0);
-            FBlocks = 0;
+            FBarPosition = 0;
             break;
         case TEnginePhase::Elimination:
             ShowStep(QStringLiteral("Elimination gaussienne"));
@@ -209,19 +210,19 @@ void TCompleteForm::PhaseStopped(TEnginePhase, int32_t) {
 
 void TCompleteForm::ShowBlockBound(int Bound) {
     FBound = Bound;
-    FBlocks = 0;
+    FBarPosition = 0;
     ProgressBar->setRange(0, Bound);
     ProgressBar->setValue(0);
     ShowStep(QStringLiteral("Bloc 0 / %1").arg(Bound));
 }
 
 void TCompleteForm::ShowBlockCount(int Counter) {
-    FBlocks = Counter;
+    FBarPosition = Counter;
     ShowStep(QStringLiteral("Bloc %1 / %2").arg(Counter).arg(FBound));
 }
 
 void TCompleteForm::ShowNewAttempt() {
-    FBlocks = 0;
+    FBarPosition = 0;
     ShowStep(QStringLiteral("Bloc 0 / %1").arg(FBound));
 }
 
@@ -242,7 +243,7 @@ void TCompleteForm::ShowRelationsFound(int32_t Missing) {
         FRelationsNeeded = std::max(Missing, 1);
         ProgressBar->setRange(0, FRelationsNeeded);
     }
-    FBlocks = std::clamp(FRelationsNeeded - Missing, 0, FRelationsNeeded);
+    FBarPosition = std::clamp(FRelationsNeeded - Missing, 0, FRelationsNeeded);
 }
 
 void TCompleteForm::ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing) {
@@ -253,17 +254,17 @@ void TCompleteForm::ShowPolynomialProgress(uint32_t Polynomials, int32_t Missing
 void TCompleteForm::SetProgressMax(int Max) {
     ProgressBar->setRange(0, Max);
     ProgressBar->setValue(0);
-    FBlocks = 0;
+    FBarPosition = 0;
 }
 
 void TCompleteForm::StepProgress() {
-    FBlocks += 16;
+    FBarPosition += 16;
     FStepPending = true;
 }
 
 void TCompleteForm::FillProgress() {
-    FBlocks = ProgressBar->maximum();
-    ProgressBar->setValue(FBlocks);
+    FBarPosition = ProgressBar->maximum();
+    ProgressBar->setValue(FBarPosition);
 }
 
 void TCompleteForm::ShowTrial(uint16_t Trial, uint16_t Trials) {

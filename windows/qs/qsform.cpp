@@ -27,7 +27,7 @@ bool TQSForm::Accepts(const TNumber* Value) {
 TEngineOutcome TQSForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     // The engine calls RunStarted before its first phase, then the phases
     // report through the host methods. KVT_THREADS may set how many threads
-    // sieve; all of the machine's by default.
+    // sieve; one a processor that the program may run on by default.
     FEngine.SetBaseSize(BaseSize());
     FEngine.SetThreads(QSEnvironmentThreads());
     const TEngineOutcome Outcome = FEngine.Run(Value, P, Q, Duration, *this);

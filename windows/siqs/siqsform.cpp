@@ -27,7 +27,8 @@ bool TSiqsForm::Accepts(const TNumber* Value) {
 
 TEngineOutcome TSiqsForm::Compute(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration) {
     // KVT_THREADS may set how many threads sieve, as for the classic
-    // sieve's window; all of the machine's by default.
+    // sieve's window; one a processor that the program may run on by
+    // default.
     FEngine.SetBaseSize(BaseSize());
     FEngine.SetThreads(QSEnvironmentThreads());
     const TEngineOutcome Outcome = FEngine.Run(Value, P, Q, Duration, *this);
