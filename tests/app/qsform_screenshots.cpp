@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "arith/amv.h"
+#include "tests/run/split_journal.h"
 #include "windows/complete/completeform.h"
 #include "windows/qs/qsform.h"
 #include "windows/siqs/siqsform.h"
@@ -252,11 +253,7 @@ int main(int argc, char** argv) {
         NumMul(N, B);
         TFactorList Factors;
         Factors.Add(N, 1, TFactorKind::Composite);
-        struct : TSplitJournal {
-            void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod,
-                            int32_t) override {}
-            void PowerFound(const TNumber*, const TNumber*, uint16_t, int32_t) override {}
-        } Journal;
+        TRecordingJournal Journal;
         int32_t Duration = 0;
         Drive(Form, nullptr, nullptr);
         Form.FactorizeCompletely(Factors, Journal, Duration);

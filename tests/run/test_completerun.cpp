@@ -14,6 +14,7 @@
 #include "run/completeheadless.h"
 #include "tests/rho/gmpnumbers.h"
 #include "tests/run/complete_report.h"
+#include "tests/run/split_journal.h"
 #include "tests/test_names.h"
 
 namespace {
@@ -468,14 +469,7 @@ TEST_P(CompleteSieveTest, SettingsReachTheSieveOfTheValuesSize) {
     TNumberHolder Value;
     NumFromStr(Case.Value, Value);
     Factors.Add(Value, 1, TFactorKind::Composite);
-    struct : TSplitJournal {
-        void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod Method,
-                        int32_t) override {
-            Methods.push_back(Method);
-        }
-        void PowerFound(const TNumber*, const TNumber*, uint16_t, int32_t) override {}
-        std::vector<TSplitMethod> Methods;
-    } Journal;
+    TRecordingJournal Journal;
     int32_t Duration = 0;
     EXPECT_EQ(Engine.FactorizeCompletely(Factors, Journal, Duration), TEngineOutcome::Found);
     EXPECT_EQ(Journal.Methods, std::vector<TSplitMethod>{Case.Sieve});

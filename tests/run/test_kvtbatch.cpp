@@ -11,23 +11,10 @@
 
 #include "run/kvtbatch.h"
 #include "tests/rho/gmpnumbers.h"
+#include "tests/run/batch_test_util.h"
 #include "tests/text_util.h"
 
 namespace {
-
-struct TBatchResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-TBatchResult Batch(const std::vector<std::string>& Args, const std::string& Input = "") {
-    std::istringstream In(Input);
-    std::ostringstream Out;
-    std::ostringstream Err;
-    const int Code = RunBatch(Args, In, Out, Err);
-    return {Code, Out.str(), Err.str()};
-}
 
 const std::string Example = "1000000016000000063";
 const std::string Hard =

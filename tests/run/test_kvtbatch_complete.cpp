@@ -8,24 +8,12 @@
 #include "run/completeheadless.h"
 #include "run/kvtbatch.h"
 #include "tests/rho/gmpnumbers.h"
+#include "tests/run/batch_test_util.h"
 #include "tests/run/complete_report.h"
+#include "tests/run/split_journal.h"
 #include "tests/text_util.h"
 
 namespace {
-
-struct TBatchResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-TBatchResult Batch(const std::vector<std::string>& Args, const std::string& Input = "") {
-    std::istringstream In(Input);
-    std::ostringstream Out;
-    std::ostringstream Err;
-    const int Code = RunBatch(Args, In, Out, Err);
-    return {Code, Out.str(), Err.str()};
-}
 
 // The lines of the report of the N-th number of an output (from 0).
 std::vector<std::string> ReportOf(const std::string& Out, int Index) {
@@ -66,11 +54,7 @@ TEST(CompleteBatch, OptionSetsTheMethodAndTheStepsSettings) {
     TNumberHolder Value;
     NumFromStr(Product(NextPrime("1000000000000000"), NextPrime("3000000000000000")), Value);
     Factors.Add(Value, 1, TFactorKind::Composite);
-    struct : TSplitJournal {
-        void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod,
-                        int32_t) override {}
-        void PowerFound(const TNumber*, const TNumber*, uint16_t, int32_t) override {}
-    } Journal;
+    TRecordingJournal Journal;
     int32_t Duration = 0;
     EXPECT_EQ(Engine->FactorizeCompletely(Factors, Journal, Duration), TEngineOutcome::Found);
     EXPECT_EQ(Batch->Engine().MultiplePolynomialSieve().SettledBaseSize(), 150);

@@ -7,23 +7,10 @@
 
 #include "run/batchengines.h"
 #include "run/kvtbatch.h"
+#include "tests/run/batch_test_util.h"
 #include "tests/text_util.h"
 
 namespace {
-
-struct TBatchResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
-TBatchResult Batch(const std::vector<std::string>& Args) {
-    std::istringstream In;
-    std::ostringstream Out;
-    std::ostringstream Err;
-    const int Code = RunBatch(Args, In, Out, Err);
-    return {Code, Out.str(), Err.str()};
-}
 
 const std::string Separator = " " + std::string(75, '=');
 

@@ -9,10 +9,14 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "uikit/engineform.h"
+#include "uikit/helpdocument.h"
+#include "uikit/helpwindow.h"
 
 enum class TWindowState { Hidden, Ready, Running, End };
 
@@ -50,4 +54,33 @@ inline void DriveWindow(TEngineForm& Form, const std::function<void()>& Run,
     Poll.start();
     Run();
     Poll.stop();
+}
+
+// A step for DriveWindow that asks for help in each state the window comes
+// to: presses F1 (to the window's own focus: the first poll may come before
+// the window is active), records the state in Asked when the help window
+// shows the topic of HelpContext, enabled, and closes it; once the help has
+// come in the ready state or at the end, clicks OK there.
+inline std::function<void(TWindowState)> AskHelpInEachState(TEngineForm& Form, int HelpContext,
+                                                            std::vector<TWindowState>& Asked) {
+    return [&Form, HelpContext, &Asked](TWindowState State) {
+        if (State == TWindowState::Hidden) {
+            return;
+        }
+        if (Asked.empty() || Asked.back() != State) {
+            QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
+            THelpWindow* Help = CurrentHelpWindow();
+            if (Help != nullptr && Help->isVisible() && Help->isEnabled() &&
+                Help->CurrentTopicId() == HelpTopicId(HelpContext)) {
+                Asked.push_back(State);
+            }
+            if (Help != nullptr) {
+                Help->close();
+            }
+        }
+        if ((State == TWindowState::Ready || State == TWindowState::End) && !Asked.empty() &&
+            Asked.back() == State) {
+            QTest::mouseClick(Form.OKBtn, Qt::LeftButton);
+        }
+    };
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/rho/gmpnumbers.h"
+#include "tests/run/split_journal.h"
 #include "tests/uikit/engine_window_driver.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
@@ -49,16 +50,6 @@ public:
     std::function<void(TSplitMethod)> OnMethod;
 };
 
-class TCountingJournal : public TSplitJournal {
-public:
-    void ValueSplit(const TNumber*, const TNumber*, const TNumber*, TSplitMethod,
-                    int32_t) override {
-        ++Splits;
-    }
-    void PowerFound(const TNumber*, const TNumber*, uint16_t, int32_t) override { ++Splits; }
-    int Splits = 0;
-};
-
 class CompleteFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,7 +73,7 @@ protected:
         TNumberHolder X;
         NumFromStr(Value, X);
         Factors.Add(X, 1, TFactorKind::Composite);
-        Journal = TCountingJournal();
+        Journal = TRecordingJournal();
         Duration = 0;
         TEngineOutcome Outcome = TEngineOutcome::Refused;
         DriveWindow(
@@ -111,7 +102,7 @@ protected:
     TWatchedForm Form{&Main};
     std::vector<std::pair<std::string, TFactorKind>> Before;
     TFactorList Factors;
-    TCountingJournal Journal;
+    TRecordingJournal Journal;
     int32_t Duration = 0;
     bool SawEnd = false;
     bool MainDisabledWhileShown = true;
@@ -261,26 +252,7 @@ TEST_F(CompleteFormTest, AltF4AndOutsideClosesLeaveTheReadyStateAlone) {
 TEST_F(CompleteFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
     SetHelpFile(KVT_HELP_DOCUMENT);
     std::vector<TState> Asked;
-    Run(ThreePrimes, [&](TState State) {
-        if (State == TState::Hidden) {
-            return;
-        }
-        if (Asked.empty() || Asked.back() != State) {
-            QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
-            THelpWindow* Help = CurrentHelpWindow();
-            if (Help != nullptr && Help->isVisible() &&
-                Help->CurrentTopicId() == HelpTopicId(33000)) {
-                Asked.push_back(State);
-            }
-            if (Help != nullptr) {
-                Help->close();
-            }
-        }
-        if ((State == TState::Ready || State == TState::End) && !Asked.empty() &&
-            Asked.back() == State) {
-            Click(Form.OKBtn);
-        }
-    });
+    Run(ThreePrimes, AskHelpInEachState(Form, 33000, Asked));
     ASSERT_FALSE(Asked.empty());
     EXPECT_EQ(Asked.front(), TState::Ready);
     EXPECT_EQ(Asked.back(), TState::End);

@@ -23,6 +23,7 @@
 
 #include "arith/amv.h"
 #include "tests/engine/engine_print.h"
+#include "tests/uikit/engine_window_driver.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpviewer.h"
 #include "uikit/helpwindow.h"
@@ -100,22 +101,7 @@ void PostClick(QPushButton* Button) {
     QTimer::singleShot(0, Button, [Button] { QTest::mouseClick(Button, Qt::LeftButton); });
 }
 
-enum class TState { Hidden, Ready, Running, End };
-
-TState StateOf(const TQSForm& Form) {
-    if (!Form.isVisible()) {
-        return TState::Hidden;
-    }
-    const bool OK = Form.OKBtn->isVisibleTo(&Form);
-    const bool Cancel = Form.CancelBtn->isVisibleTo(&Form);
-    if (OK && Cancel) {
-        return TState::Ready;
-    }
-    if (Cancel) {
-        return TState::Running;
-    }
-    return TState::End;
-}
+using TState = TWindowState;
 
 class QSFormTest : public ::testing::Test {
 protected:
@@ -139,28 +125,18 @@ protected:
         Form.Shown.clear();
         Form.SieveStarts.clear();
         SawEnd = false;
-        QElapsedTimer Clock;
-        Clock.start();
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            const TState State = StateOf(Form);
-            if (State != TState::Hidden) {
-                SawWindow = true;
-                MainDisabledWhileShown =
-                    MainDisabledWhileShown && !Main.isEnabled() && Form.isEnabled();
-            }
-            SawEnd = SawEnd || State == TState::End;
-            if (Clock.elapsed() > 20000) {
-                ADD_FAILURE() << "the run did not end";
-                (State == TState::End ? Form.OKBtn : Form.CancelBtn)->click();
-                return;
-            }
-            Step(State);
-        });
-        Poll.start();
-        Form.Factorize(V, P, Q, Duration);
-        Poll.stop();
+        DriveWindow(
+            Form, [&] { Form.Factorize(V, P, Q, Duration); },
+            [&](TState State) {
+                if (State != TState::Hidden) {
+                    SawWindow = true;
+                    MainDisabledWhileShown =
+                        MainDisabledWhileShown && !Main.isEnabled() && Form.isEnabled();
+                }
+                SawEnd = SawEnd || State == TState::End;
+                Step(State);
+            },
+            20000);
         Form.OnMessagePoint = nullptr;
     }
 
@@ -706,33 +682,7 @@ namespace {
 TEST_F(QSFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
     SetHelpFile(KVT_HELP_DOCUMENT);
     std::vector<TState> Asked;
-    const auto AskHelp = [&](TState State) {
-        // To the window's own focus: the first poll may come before the
-        // window is active, when the application's focus is still nowhere.
-        QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
-        THelpWindow* Help = CurrentHelpWindow();
-        if (Help != nullptr && Help->isVisible() && Help->isEnabled() &&
-            Help->CurrentTopicId() == HelpTopicId(31000)) {
-            Asked.push_back(State);
-        }
-        if (Help != nullptr) {
-            Help->close();
-        }
-    };
-    Run(N25, [&](TState State) {
-        if (State == TState::Hidden || (!Asked.empty() && Asked.back() == State)) {
-            if (State == TState::End) {
-                Click(Form.OKBtn);
-            }
-            return;
-        }
-        AskHelp(State);
-        if (State == TState::Ready) {
-            Click(Form.OKBtn);
-        } else if (State == TState::End) {
-            Click(Form.OKBtn);
-        }
-    });
+    Run(N25, AskHelpInEachState(Form, 31000, Asked));
     EXPECT_EQ(Asked.front(), TState::Ready);
     EXPECT_EQ(Asked.back(), TState::End);
     EXPECT_TRUE(SawEnd);

@@ -370,26 +370,7 @@ TEST_F(SiqsFormTest, SieveFiguresShowAtTheDisplaysPaceAndEndExact) {
 TEST_F(SiqsFormTest, F1OpensTheTopicInEveryStateAndTheRunGoesOn) {
     SetHelpFile(KVT_HELP_DOCUMENT);
     std::vector<TState> Asked;
-    Run(N30, [&](TState State) {
-        if (State == TState::Hidden) {
-            return;
-        }
-        if (Asked.empty() || Asked.back() != State) {
-            QTest::keyClick(Form.focusWidget() != nullptr ? Form.focusWidget() : &Form, Qt::Key_F1);
-            THelpWindow* Help = CurrentHelpWindow();
-            if (Help != nullptr && Help->isVisible() &&
-                Help->CurrentTopicId() == HelpTopicId(32000)) {
-                Asked.push_back(State);
-            }
-            if (Help != nullptr) {
-                Help->close();
-            }
-        }
-        if ((State == TState::Ready || State == TState::End) && !Asked.empty() &&
-            Asked.back() == State) {
-            Click(Form.OKBtn);
-        }
-    });
+    Run(N30, AskHelpInEachState(Form, 32000, Asked));
     ASSERT_FALSE(Asked.empty());
     EXPECT_EQ(Asked.front(), TState::Ready);
     EXPECT_EQ(Asked.back(), TState::End);
