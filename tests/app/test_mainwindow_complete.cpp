@@ -14,6 +14,7 @@
 #include "app/editorpane.h"
 #include "app/mainform.h"
 #include "arith/amv.h"
+#include "tests/app/main_window_run.h"
 #include "windows/complete/completeform.h"
 
 namespace {
@@ -34,31 +35,18 @@ protected:
     // OK in the window's ready and end states, or Abort once the run is
     // under way when asked.
     void PressF9(const char* Decimal, bool Abort = false, QAction* Item = nullptr) {
-        NumFromStr(Decimal, Form.NValue());
-        Form.UpdateCommands();
-        SawWindow = false;
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            if (!CompleteForm.isVisible()) {
-                return;
-            }
-            SawWindow = true;
-            MainDisabled = MainDisabled && !Form.isEnabled();
-            if (CompleteForm.OKBtn->isVisible() && !CompleteForm.OKClicked()) {
-                QTest::mouseClick(CompleteForm.OKBtn, Qt::LeftButton);
-            } else if (Abort && !CompleteForm.OKBtn->isVisible() &&
-                       CompleteForm.CancelBtn->text() == "Abandon") {
-                QTest::mouseClick(CompleteForm.CancelBtn, Qt::LeftButton);
-            }
-        });
-        Poll.start();
-        if (Item != nullptr) {
-            Item->trigger();
-        } else {
-            QTest::keyClick(Form.Memo(), Qt::Key_F9);
-        }
-        Poll.stop();
+        const TMainWindowRun Seen = RunFromMainWindow(
+            Form, CompleteForm, Decimal,
+            [&] {
+                if (Item != nullptr) {
+                    Item->trigger();
+                } else {
+                    QTest::keyClick(Form.Memo(), Qt::Key_F9);
+                }
+            },
+            Abort);
+        SawWindow = Seen.SawWindow;
+        MainDisabled = MainDisabled && Seen.MainDisabled;
     }
 
     QAction* Action(const char* Name) { return Form.findChild<QAction*>(Name); }

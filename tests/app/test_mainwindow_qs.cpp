@@ -10,6 +10,7 @@
 #include "app/editorpane.h"
 #include "app/mainform.h"
 #include "arith/amv.h"
+#include "tests/app/main_window_run.h"
 #include "windows/qs/qsform.h"
 
 namespace {
@@ -30,23 +31,10 @@ protected:
     // Presses F11 with N set to Decimal; the user clicks OK in the sieve
     // window's ready and end states.
     void PressF11(const char* Decimal) {
-        NumFromStr(Decimal, Form.NValue());
-        Form.UpdateCommands();
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            if (!QSForm.isVisible()) {
-                return;
-            }
-            SawWindow = true;
-            MainDisabled = MainDisabled && !Form.isEnabled();
-            if (QSForm.OKBtn->isVisible() && !QSForm.OKClicked()) {
-                QTest::mouseClick(QSForm.OKBtn, Qt::LeftButton);
-            }
-        });
-        Poll.start();
-        QTest::keyClick(Form.Memo(), Qt::Key_F11);
-        Poll.stop();
+        const TMainWindowRun Seen = RunFromMainWindow(
+            Form, QSForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F11); });
+        SawWindow = Seen.SawWindow;
+        MainDisabled = Seen.MainDisabled;
     }
 
     // The editor's lines with the duration replaced by a mark, once its

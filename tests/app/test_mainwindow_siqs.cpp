@@ -13,6 +13,7 @@
 #include "app/editorpane.h"
 #include "app/mainform.h"
 #include "arith/amv.h"
+#include "tests/app/main_window_run.h"
 #include "windows/siqs/siqsform.h"
 
 namespace {
@@ -33,23 +34,10 @@ protected:
     // Presses F12 with N set to Decimal; the user clicks OK in the sieve
     // window's ready and end states.
     void PressF12(const char* Decimal) {
-        NumFromStr(Decimal, Form.NValue());
-        Form.UpdateCommands();
-        QTimer Poll;
-        Poll.setInterval(1);
-        QObject::connect(&Poll, &QTimer::timeout, [&] {
-            if (!SiqsForm.isVisible()) {
-                return;
-            }
-            SawWindow = true;
-            MainDisabled = MainDisabled && !Form.isEnabled();
-            if (SiqsForm.OKBtn->isVisible() && !SiqsForm.OKClicked()) {
-                QTest::mouseClick(SiqsForm.OKBtn, Qt::LeftButton);
-            }
-        });
-        Poll.start();
-        QTest::keyClick(Form.Memo(), Qt::Key_F12);
-        Poll.stop();
+        const TMainWindowRun Seen = RunFromMainWindow(
+            Form, SiqsForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F12); });
+        SawWindow = Seen.SawWindow;
+        MainDisabled = Seen.MainDisabled;
     }
 
     TMainForm Form;
