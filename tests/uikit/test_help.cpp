@@ -389,6 +389,16 @@ TEST_F(HelpTest, EveryLinkAndPictureOfTheDocumentLeadsSomewhere) {
     for (const THelpTopic& Topic : Document.Topics()) {
         EXPECT_TRUE(Ids.insert(Topic.Id).second) << "anchor twice: " << Topic.Id.toStdString();
     }
+    // Every topic is listed in the contents, so that a new page is found
+    // from there too.
+    const THelpTopic* Contents = Document.Find("ctx10");
+    ASSERT_NE(Contents, nullptr);
+    for (const THelpTopic& Topic : Document.Topics()) {
+        if (&Topic != Contents) {
+            EXPECT_TRUE(Contents->Html.contains("href=\"#" + Topic.Id + "\""))
+                << "not in the contents: " << Topic.Id.toStdString();
+        }
+    }
 }
 
 }  // namespace
