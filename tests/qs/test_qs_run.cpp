@@ -198,7 +198,7 @@ TEST_F(GcdTest, MultiplierCases) {
 }
 
 // ---------------------------------------------------------------------------
-// The engine's own invariants fail with the sieve's codes (qs/qserror.h),
+// The engine's own invariants fail with the sieve's codes (sieve/sieveerror.h),
 // each its own, and never with one of the arithmetic's.
 
 class SieveErrorTest : public TEngineFixture {
