@@ -74,6 +74,34 @@ double UnsievedBits(const TSiqsBase& B, const TNumber* KN) {
     return Bits;
 }
 
+// The tables of the set-up of a value of a (TSiqsBase::Mont*).
+void SetUpMontgomery(TSiqsBase& B, uint32_t HalfWidth) {
+    B.SetUpCount = 2 + (B.Count - 1u + SetUpLanes - 1) / SetUpLanes * SetUpLanes;
+    B.MontP.assign(B.SetUpCount, 1);
+    B.MontPInv.assign(B.SetUpCount, 1);
+    for (std::vector<uint32_t>* Table : {&B.MontR2, &B.MontOne, &B.MontInverse, &B.MontHalfWidth}) {
+        Table->assign(B.SetUpCount, 0);
+    }
+    for (unsigned i = 2; i <= B.Count; ++i) {
+        const uint32_t p = B.Primes[i];
+        uint32_t x = p;  // p^-1 mod 2^16
+        for (int k = 0; k < 4; ++k) {
+            x *= 2 - p * x;
+        }
+        const uint32_t R = 65536 % p;
+        B.MontP[i] = p;
+        B.MontPInv[i] = x & 0xFFFF;
+        B.MontR2[i] = R * R % p;
+        B.MontOne[i] = R;
+        B.MontInverse[i] = p - 2;
+        B.MontHalfWidth[i] = HalfWidth % p;
+    }
+    // The vectors read the roots up to the same end.
+    if (B.Roots.size() < B.SetUpCount) {
+        B.Roots.resize(B.SetUpCount, 0);
+    }
+}
+
 void SetUpGeometry(TSiqsState& S) {
     const TSiqsBase& B = S.Shared.Base;
     TSiqsGeometry& G = S.Shared.Geometry;
@@ -121,6 +149,7 @@ void BuildBase(TSiqsState& S, TSiqsHost& Host, uint16_t Size) {
         B.FirstHits[k] = std::max(FirstIndexFrom(B, (Block + k) / (k + 1)), B.FirstSieved);
     }
     SetUpTestTables(B, Block);
+    SetUpMontgomery(B, S.Params.HalfWidth);
     SetUpGeometry(S);
 
     const long double Target =

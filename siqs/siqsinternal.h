@@ -46,6 +46,25 @@ unsigned FindDividing(const TDividingTest& Test, uint16_t e, uint16_t* Out);
 std::vector<std::pair<const char*, TFindDividing>> FindDividingVariants();
 
 // ---------------------------------------------------------------------------
+// The set-up of a value of a (siqssieve.cpp)
+
+// What it reads (the base's Montgomery tables, its roots, a's primes and
+// their gamma) and writes (the first polynomial's roots, and the Gray
+// code's steps in s rows of Stride entries), for the indices 2 .. End - 1
+// (End - 2 a multiple of SetUpLanes; a's own primes are left to the
+// caller).
+struct TSetUpA {
+    const uint32_t *P, *PInv, *R2, *One, *Inverse, *HalfWidth;
+    const uint16_t* Roots;
+    unsigned s = 0;
+    uint32_t Q[MaxAPrimes] = {};
+    uint32_t Gamma[MaxAPrimes] = {};
+    uint16_t *Root1 = nullptr, *Root2 = nullptr, *Steps = nullptr;
+    size_t Stride = 0;
+    size_t End = 0;
+};
+
+// ---------------------------------------------------------------------------
 // One worker's sieve (siqssieve.cpp)
 
 // The sieve of the polynomials of one unit, with its own arrays. Built on

@@ -62,6 +62,82 @@ KVT_SIEVE_HOT_LOOP unsigned FindCandidates(const uint8_t* Sieve, uint32_t Length
     return n;
 }
 
+// The set-up of a value of a for SetUpLanes primes at a time, in
+// Montgomery's arithmetic modulo each (x~ = x R mod p, R = 2^16; the
+// product of two residues below p, or of one and a number below R, fits 32
+// bits): with A_j = a / q_j and u_j = gamma_j / q_j = B_j / a mod p, the
+// steps of the Gray code 2 u_j and the first polynomial's roots (+-t -
+// sum u_j) / a + M. The inverse of a by Fermat's little theorem, each lane
+// with its own exponent p - 2.
+KVT_SIEVE_HOT_LOOP void SetUpRoots(const TSetUpA& T) {
+    using TLanes = uint32_t __attribute__((vector_size(4 * SetUpLanes)));
+    using TShort = uint16_t __attribute__((vector_size(2 * SetUpLanes)));
+    const unsigned s = T.s;
+    for (size_t i = 2; i < T.End; i += SetUpLanes) {
+        TLanes p, PInv, R2, One, Exponent, HalfWidth, Roots;
+        std::memcpy(&p, T.P + i, sizeof p);
+        std::memcpy(&PInv, T.PInv + i, sizeof PInv);
+        std::memcpy(&R2, T.R2 + i, sizeof R2);
+        std::memcpy(&One, T.One + i, sizeof One);
+        std::memcpy(&Exponent, T.Inverse + i, sizeof Exponent);
+        std::memcpy(&HalfWidth, T.HalfWidth + i, sizeof HalfWidth);
+        TShort Root16;
+        std::memcpy(&Root16, T.Roots + i, sizeof Root16);
+        Roots = __builtin_convertvector(Root16, TLanes);
+        // Out := x y / R mod p: (x y - m p) / R with m = x y p^-1 mod R.
+        // (The helpers write to Out: a vector given back would change the
+        // calling convention of the baseline build.)
+        const auto Mul = [&](TLanes& Out, const TLanes& x, const TLanes& y) {
+            const TLanes t = x * y;
+            const TLanes m = ((t & 0xFFFF) * PInv) & 0xFFFF;
+            const TLanes High = t >> 16, Low = (m * p) >> 16;
+            Out = High - Low + ((TLanes)(High < Low) & p);
+        };
+        const auto Reduce = [&](TLanes& x) {  // x below 2p, to below p
+            x -= (TLanes)(x >= p) & p;
+        };
+        TLanes Q[MaxAPrimes], Prefix[MaxAPrimes + 1];
+        Prefix[0] = One;
+        for (unsigned j = 0; j < s; ++j) {
+            Mul(Q[j], T.Q[j] + TLanes{}, R2);
+            Mul(Prefix[j + 1], Prefix[j], Q[j]);
+        }
+        TLanes Inverse = One, Product;  // (a^(p - 2))~ = (1 / a)~
+        for (int Bit = 15; Bit >= 0; --Bit) {
+            Mul(Inverse, Inverse, Inverse);
+            Mul(Product, Inverse, Prefix[s]);
+            const TLanes Set = (TLanes)(((Exponent >> Bit) & 1) != 0);
+            Inverse = (Set & Product) | (~Set & Inverse);
+        }
+        TLanes Suffix = One, Sum = TLanes{}, Scratch, QInverse, u, Twice;
+        for (unsigned j = s; j-- > 0;) {
+            Mul(Scratch, Prefix[j], Suffix);
+            Mul(QInverse, Inverse, Scratch);  // (1 / q_j)~
+            Mul(u, T.Gamma[j] + TLanes{}, QInverse);
+            Twice = u + u;
+            Reduce(Twice);
+            const TShort Step = __builtin_convertvector(Twice, TShort);
+            std::memcpy(T.Steps + j * T.Stride + i, &Step, sizeof Step);
+            Sum += u;
+            Reduce(Sum);
+            Mul(Suffix, Suffix, Q[j]);
+        }
+        TLanes t, Shift = HalfWidth + p - Sum, Plus, Minus;
+        Mul(t, Roots, Inverse);  // t / a
+        Reduce(Shift);
+        Plus = t + Shift;
+        Reduce(Plus);
+        Minus = p - t;
+        Reduce(Minus);
+        Minus += Shift;
+        Reduce(Minus);
+        const TShort Root1 = __builtin_convertvector(Plus, TShort);
+        const TShort Root2 = __builtin_convertvector(Minus, TShort);
+        std::memcpy(T.Root1 + i, &Root1, sizeof Root1);
+        std::memcpy(T.Root2 + i, &Root2, sizeof Root2);
+    }
+}
+
 // Root -= Step (mod p) for every prime from First to Last - 1; Step is
 // the step itself (e = +1) or p minus it (e = -1).
 KVT_SIEVE_HOT_LOOP void MoveRoots(uint16_t* Root1, uint16_t* Root2, const uint16_t* Steps,
@@ -187,7 +263,7 @@ TPolySieve::TPolySieve(const TSiqsShared& Shared) : FShared(Shared) {
     FLogs = B.Logs;
     // The roots are also the first hits of the first block, for the test of
     // its candidates: as long as that test's arrays at least.
-    const size_t Roots = std::max<size_t>(B.Count + 1u, B.TestCount);
+    const size_t Roots = std::max<size_t>(B.SetUpCount, B.TestCount);
     FRoot1.assign(Roots, 0);
     FRoot2.assign(Roots, 0);
     for (std::vector<uint16_t>& Hits : FFirstHits) {
@@ -220,54 +296,45 @@ void TPolySieve::StartUnit(const TPolyA& A, uint32_t Unit, TUnitResult& Out) {
         FADivisors[j] = sieve::TExactDivisor(Base.Primes[A.Q[j]]);
         FB += static_cast<i128>(A.B[j]);
     }
-    FSteps.resize(size_t(A.s) * (Base.Count + 1u));
+    FSteps.resize(size_t(A.s) * Base.SetUpCount);
     SetUpA();
 }
 
 void TPolySieve::SetUpA() {
     const TSiqsBase& Base = FShared.Base;
     const TPolyA& A = *FA;
-    const unsigned s = A.s;
-    const size_t Stride = Base.Count + 1u;
-    const uint32_t M = FShared.Geometry.HalfWidth;
-    uint32_t Prefix[MaxAPrimes + 1];
-    uint32_t QMod[MaxAPrimes];
-    for (unsigned i = 2; i <= Base.Count; ++i) {
-        if (FLogs[i] == 0) {
-            FRoot1[i] = FRoot2[i] = 0;
-            for (unsigned j = 0; j < s; ++j) {
-                FSteps[j * Stride + i] = 0;
-            }
-            continue;
+    TSetUpA T;
+    T.P = Base.MontP.data();
+    T.PInv = Base.MontPInv.data();
+    T.R2 = Base.MontR2.data();
+    T.One = Base.MontOne.data();
+    T.Inverse = Base.MontInverse.data();
+    T.HalfWidth = Base.MontHalfWidth.data();
+    T.Roots = Base.Roots.data();
+    T.s = A.s;
+    for (unsigned j = 0; j < A.s; ++j) {
+        T.Q[j] = Base.Primes[A.Q[j]];
+        T.Gamma[j] = A.Gamma[j];
+    }
+    T.Root1 = FRoot1.data();
+    T.Root2 = FRoot2.data();
+    T.Steps = FSteps.data();
+    T.Stride = Base.SetUpCount;
+    T.End = Base.SetUpCount;
+    SetUpRoots(T);
+    // a's primes, which the vectors take as any other, have no roots.
+    for (unsigned j = 0; j < A.s; ++j) {
+        const unsigned i = A.Q[j];
+        FRoot1[i] = FRoot2[i] = 0;
+        for (unsigned k = 0; k < A.s; ++k) {
+            FSteps[k * T.Stride + i] = 0;
         }
-        const sieve::TWordModulus& m = Base.Mods[i];
-        const uint32_t p = m.p;
-        Prefix[0] = 1;
-        for (unsigned j = 0; j < s; ++j) {
-            QMod[j] = m.Mod(Base.Primes[A.Q[j]]);
-            Prefix[j + 1] = m.Mul(Prefix[j], QMod[j]);
-        }
-        const uint32_t AInv = sieve::WordInverse(Prefix[s], p);
-        // u_j = B_j / a = gamma_j / q_j mod p, and b / a = the sum of the u_j.
-        uint32_t Suffix = 1, Sum = 0;
-        for (unsigned j = s; j-- > 0;) {
-            const uint32_t QInv = m.Mul(AInv, m.Mul(Prefix[j], Suffix));
-            const uint32_t u = m.Mul(m.Mod(A.Gamma[j]), QInv);
-            FSteps[j * Stride + i] = static_cast<uint16_t>(m.Mod(2 * u));
-            Sum += u;
-            Suffix = m.Mul(Suffix, QMod[j]);
-        }
-        // x = (+-t - b) / a, and its index x + M.
-        const uint32_t t = m.Mul(Base.Roots[i], AInv);
-        const uint32_t Shift = m.Mod(M + s * p - m.Mod(Sum));
-        FRoot1[i] = static_cast<uint16_t>(m.Mod(t + Shift));
-        FRoot2[i] = static_cast<uint16_t>(m.Mod(p - t + Shift));
     }
 }
 
 void TPolySieve::StepRoots(const TGrayStep& Step) {
     const TSiqsBase& Base = FShared.Base;
-    const uint16_t* Steps = &FSteps[size_t(Step.v) * (Base.Count + 1u)];
+    const uint16_t* Steps = &FSteps[size_t(Step.v) * Base.SetUpCount];
     // root -= e * step: e = -1 adds the step, that is subtracts p - step.
     MoveRoots(FRoot1.data(), FRoot2.data(), Steps, Base.Primes.data(), 2, Base.Count + 1u,
               Step.e < 0);

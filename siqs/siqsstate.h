@@ -34,6 +34,7 @@ constexpr unsigned MaxAPrimes = 14;       // s at most: 8192 polynomials per a
 constexpr uint32_t MaxBlockSize = 32768;  // bytes of a sieve block, within the first-level cache
 constexpr unsigned VectorLanes = 32;      // entries of the candidates' prime test at once
 constexpr uint32_t BlockPadding = 64;     // bytes past a block, where stray hits land
+constexpr unsigned SetUpLanes = 8;        // primes of the set-up of a at once
 
 // The factor base and what every polynomial needs of it; 1-based arrays,
 // entry 1 the prime 2. Fixed once built.
@@ -50,6 +51,13 @@ struct TSiqsBase {
     // with entries that never divide (p 1, Inv 1, Lim 0).
     std::vector<uint16_t> TestPrimes, Inv16, Lim16;
     std::vector<uint16_t> BlockMod;  // the block size mod p, for the primes below it
+    // The set-up of a value of a, in Montgomery's arithmetic modulo each
+    // prime (R = 2^16), SetUpLanes of them at a time: p, p^-1 mod R, R^2
+    // mod p, R mod p, p - 2 (the exponent of an inverse) and M mod p, for
+    // the primes 2 .. Count and as many more as make whole vectors (p 1,
+    // the rest 0).
+    std::vector<uint32_t> MontP, MontPInv, MontR2, MontOne, MontInverse, MontHalfWidth;
+    size_t SetUpCount = 0;  // 2 + the entries of whole vectors from index 2
     // Index ranges: 2 .. FirstSieved - 1 not sieved (small); FirstSieved ..
     // FirstBucket - 1 sieved in each block: below FirstHits[FewHits] (p
     // below a sixteenth of the block) each root's hits walked, and from
