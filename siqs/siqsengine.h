@@ -85,10 +85,10 @@ public:
     // The size of the factor base asked for: 0 for automatic (at first),
     // any other value settled with SiqsSettleBaseSize.
     void SetBaseSize(uint16_t Size) { FBaseSize = Size; }
-    // How many threads sieve: 0 for the machine's hardware concurrency (at
-    // first; the front ends pass the classic sieve's choice, QSEnvironmentThreads
-    // or --threads), 1 for the calling thread alone. The result is the same
-    // for every count.
+    // How many threads sieve at most: 0 for QSDefaultThreads() (at first;
+    // the front ends pass QSEnvironmentThreads() or --threads, as for the
+    // classic sieve), 1 for the calling thread alone. Small numbers use
+    // fewer (below 100 bits one). The result is the same for every count.
     void SetThreads(unsigned Threads) { FThreads = Threads; }
 
     // One run on Value (read only; composite, without prime factors below

@@ -67,6 +67,19 @@ TSiqsParams SiqsParams(int Bits) {
     return P;
 }
 
+unsigned UsefulThreads(int Bits) {
+    if (Bits < 100) {
+        return 1;
+    }
+    if (Bits < 115) {
+        return 2;
+    }
+    if (Bits < 125) {
+        return 4;
+    }
+    return ~0u;
+}
+
 namespace {
 
 // The odd primes whose contribution the score counts.

@@ -23,6 +23,11 @@ struct TSiqsParams {
 // below Bits, the base size interpolated linearly to the next row.
 TSiqsParams SiqsParams(int Bits);
 
+// The most threads worth starting for N of Bits bits: below 100 bits a run
+// lasts about a millisecond, less than starting workers costs. A run asked
+// for more uses this many (the results are the same for every count).
+unsigned UsefulThreads(int Bits);
+
 // Knuth and Schroeppel's score of the multiplier k for N: the expected
 // contribution of the small primes to the logarithm of a value of the
 // sieve, less half the logarithm of k.

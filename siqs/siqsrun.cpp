@@ -11,10 +11,10 @@
 // the generator has no new value of a (which the table's sizes never let
 // happen) or the relations would outgrow the counts of the elimination.
 #include <algorithm>
-#include <thread>
 
 #include "sieve/gauss.h"
 #include "sieve/phasetimer.h"
+#include "sieve/sievethreads.h"
 #include "sieve/squareroot.h"
 #include "siqs/siqsinternal.h"
 
@@ -192,8 +192,8 @@ TEngineOutcome TSiqsEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int3
     Host.ProcessMessages();
     FSettledBaseSize = SiqsSettleBaseSize(FBaseSize, S.Bits);
     TSieveOptions Options;
-    const unsigned Cores = std::max(1u, std::thread::hardware_concurrency());
-    Options.Threads = FThreads == 0 ? std::min(Cores, 1024u) : FThreads;
+    Options.Threads =
+        std::min(FThreads == 0 ? QSDefaultThreads() : FThreads, UsefulThreads(S.Bits));
     const bool Completed = RunEngine(S, Host, FSettledBaseSize, Options, P, Q, Duration);
     FStats = S.Stats;
     if (!Completed) {
