@@ -58,6 +58,7 @@ bool Record(TSiqsState& S, sieve::TRelationKey Key, sieve::TRelationKey Partner,
     Store.Rows[Store.RowCount].PartnerPos = Partner;
     sieve::UpdateCoverage(S.Coverage, Store.Rows[Store.RowCount].Bits, LastColumn,
                           S.Shared.Base.Count);
+    S.Gauss.AddRow(Store.Rows[Store.RowCount].Bits);
     if (Store.RowCount >= Store.RowCapacity) {
         sieve::ReserveRows(Store, 2 * (Store.RowCapacity + 1));
     }
@@ -117,12 +118,7 @@ void StartRelations(TSiqsState& S) {
     S.Cursor = TSiqsCursor{};
     S.RelationGoal = 0;
     sieve::PushRow(S.Store);
-    // The elimination's pools for the rows the stop rule asks for, made and
-    // touched now, while the workers sieve, rather than in the elimination,
-    // which the threads do not share; it fills them without allocating.
-    const size_t Rows = size_t(B.Count) + S.Params.Excess + 8;
-    S.Store.HistoryPool.assign(Rows * ((Rows + 31) / 32), 0);
-    S.Store.GaussPool.assign(Rows * S.Store.RowWords, 0);
+    S.Gauss.Start(S.Store.ColCount, B.Count + S.Params.Excess + 16);
 }
 
 bool CollectUnit(TSiqsState& S, const TUnitResult& U) {
@@ -157,6 +153,7 @@ int32_t MissingRelations(const TSiqsState& S) {
 void ResumeRelations(TSiqsState& S, int32_t Goal) {
     sieve::RestoreRows(S.Store);
     sieve::ReserveRows(S.Store, Goal + 16);
+    S.Gauss.Reserve(Goal + 16);
     S.RelationGoal = Goal;
     sieve::PushRow(S.Store);
 }

@@ -3,16 +3,16 @@
 // timing, the abort points, and the state that lives exactly as long as the
 // run.
 //
-// A round sieves until the stop rule holds, eliminates and tries the
-// dependencies. A round without a factor is followed by another on all the
-// relations found so far, with a few more: each round adds at least ten new
-// dependencies, each of which fails with a chance of one half for a product
-// of two primes. The rounds end with a factor, the abort request, or when
+// A round sieves until the stop rule holds (the elimination done as the
+// rows come, siqsgauss.cpp), and tries the dependencies. A round without a
+// factor is followed by another on all the relations found so far, with a
+// few more, and tries the dependencies those bring: each round adds at
+// least ten new ones, each of which fails with a chance of one half for a
+// product of two primes. The rounds end with a factor, the abort request, or when
 // the generator has no new value of a (which the table's sizes never let
 // happen) or the relations would outgrow the counts of the elimination.
 #include <algorithm>
 
-#include "sieve/gauss.h"
 #include "sieve/phasetimer.h"
 #include "sieve/sievethreads.h"
 #include "sieve/squareroot.h"
@@ -135,7 +135,7 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
         }
 
         Timer.Begin(TEnginePhase::Elimination);
-        sieve::Eliminate(S.Store, Host);
+        S.Gauss.WriteDependencies(S.Store, Host);
         S.Stats.Dependencies = S.Store.DepCount;
         Timer.Complete(TEnginePhase::Elimination);
         if (Host.AbortRequested()) {

@@ -8,7 +8,8 @@
 //   build/bin/bench_siqs_tune --sample 50 --count 15   the benchmarks' seeded sample
 //       (46, 48, 50 digits; 0 for 167 bits)
 //   --reps 3: each number's least time of three runs
-//   --elimination: the elimination alone on the first number of each sample
+//   --elimination: the eliminations (dense, and online as the collector does it)
+//       and the square-root step alone, on the first number of each sample
 //       [--base 1500] [--m 65536] [--lp 60] [--slack 0.9] [--small 256] [--q 2000]
 //       [--excess 12]
 #include <gmp.h>
@@ -165,10 +166,12 @@ int main(int argc, char** argv) {
             TSieveOptions Options;
             BuildBase(S, Host, S.Params.BaseSize);
             SieveRound(S, Host, Options);
-            double Best = 1e9, First = 0;
+            // The shared dense elimination on all the rows, and the online one
+            // (what the collector spreads over the sieve), the least of 50.
+            double Best = 1e9, First = 0, Online = 1e9;
             for (int r = 0; r < 50; ++r) {
                 sieve::RestoreRows(S.Store);
-                const auto Start = std::chrono::steady_clock::now();
+                auto Start = std::chrono::steady_clock::now();
                 sieve::Eliminate(S.Store, Host);
                 const double Ms = std::chrono::duration<double, std::milli>(
                                       std::chrono::steady_clock::now() - Start)
@@ -177,7 +180,19 @@ int main(int argc, char** argv) {
                 if (r == 0) {
                     First = Ms;
                 }
+                sieve::RestoreRows(S.Store);
+                TOnlineGauss Gauss;
+                Start = std::chrono::steady_clock::now();
+                Gauss.Start(S.Store.ColCount, S.Store.RowCount);
+                for (int32_t i = 1; i <= S.Store.RowCount; ++i) {
+                    Gauss.AddRow(S.Store.Rows[i].Bits);
+                }
+                Online = std::min(Online, std::chrono::duration<double, std::milli>(
+                                              std::chrono::steady_clock::now() - Start)
+                                              .count());
             }
+            sieve::RestoreRows(S.Store);
+            S.Gauss.WriteDependencies(S.Store, Host);
             // Then the square-root step to its factor, kN again after each.
             double Sqrt = 1e9;
             uint16_t Trials = 0;
@@ -195,10 +210,10 @@ int main(int argc, char** argv) {
                 }
             }
             std::printf(
-                "%s: %d rows, %u columns, %u dependencies, elimination %.3f ms (the first "
-                "%.3f), square-root step %.3f ms (%u trials)\n",
-                N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best, First, Sqrt,
-                Trials);
+                "%s: %d rows, %u columns, %u dependencies; dense elimination %.3f ms (the "
+                "first %.3f), online %.3f ms; square-root step %.3f ms (%u trials)\n",
+                N.c_str(), S.Store.RowCount, S.Store.ColCount, S.Store.DepCount, Best, First,
+                Online, Sqrt, Trials);
         }
         return 0;
     }
