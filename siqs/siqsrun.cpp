@@ -4,7 +4,7 @@
 // run.
 //
 // A round sieves until the stop rule holds (the elimination done as the
-// rows come, siqsgauss.cpp), and tries the dependencies. A round without a
+// rows come, sieve/onlinegauss.h), and tries the dependencies. A round without a
 // factor is followed by another on all the relations found so far, with a
 // few more, and tries the dependencies those bring: each round adds at
 // least ten new ones, each of which fails with a chance of one half for a

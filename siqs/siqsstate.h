@@ -20,6 +20,7 @@
 
 #include "arith/amv.h"
 #include "sieve/largeprimes.h"
+#include "sieve/onlinegauss.h"
 #include "sieve/rowstore.h"
 #include "sieve/sievearith.h"
 #include "siqs/siqsengine.h"
@@ -185,39 +186,6 @@ struct TSiqsCursor {
     uint32_t CandidatesCounted = 0;
 };
 
-// The elimination done as the collector records its rows (siqsgauss.cpp):
-// each row reduced against the pivots of the rows before it; the rows that
-// reduce to zero are the dependencies. Rows are numbered as in the row
-// store, from 1.
-class TOnlineGauss {
-public:
-    // Empty, for rows of Columns columns, room for Rows of them.
-    void Start(uint16_t Columns, int32_t Rows);
-    // Room for Rows rows.
-    void Reserve(int32_t Rows);
-    // The next row, as the row store holds it.
-    void AddRow(const uint32_t* Bits);
-    // The dependencies found since the last call, written as the History of
-    // their rows in the row store, as the dense elimination leaves them
-    // (every Bits let go; RestoreRows brings them back), with the host's
-    // bar at its end.
-    void WriteDependencies(sieve::TRowStore& Store, TSiqsHost& Host);
-    size_t Dependencies() const { return FDependencies.size(); }
-
-private:
-    uint16_t FColumns = 0;
-    size_t FRowWords = 0;
-    size_t FHistWords = 0;
-    int32_t FCapacity = 0;
-    int32_t FRows = 0;
-    std::vector<uint32_t> FBits;          // each row reduced, FRowWords words
-    std::vector<uint32_t> FHistory;       // each row's sum, FHistWords words
-    std::vector<uint32_t> FFirst, FLast;  // the words of a History that may be non-zero
-    std::vector<int32_t> FPivot;          // the row whose highest column is c, or 0
-    std::vector<int32_t> FDependencies;   // the rows reduced to zero
-    size_t FWritten = 0;
-};
-
 struct TU128Hash {
     size_t operator()(u128 V) const {
         return static_cast<size_t>((static_cast<uint64_t>(V) ^ static_cast<uint64_t>(V >> 64) * 3) *
@@ -251,7 +219,7 @@ public:
     std::vector<TStoredRelation> Relations;  // key k names Relations[k - 1]
     std::vector<uint16_t> Factors;
     std::unordered_set<u128, TU128Hash> Seen;  // |y| of every relation kept
-    TOnlineGauss Gauss;
+    sieve::TOnlineGauss Gauss;                 // the elimination, done as the rows are recorded
     TSiqsCursor Cursor;
     int32_t RelationGoal = 0;  // relations a later round needs besides the stop rule
 

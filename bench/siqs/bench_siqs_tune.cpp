@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
                     First = Ms;
                 }
                 sieve::RestoreRows(S.Store);
-                TOnlineGauss Gauss;
+                sieve::TOnlineGauss Gauss;
                 Start = std::chrono::steady_clock::now();
                 Gauss.Start(S.Store.ColCount, S.Store.RowCount);
                 for (int32_t i = 1; i <= S.Store.RowCount; ++i) {

@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The elimination of the multiple-polynomial sieve, done as the rows come:
-// the collector reduces each row it records against the pivots of the rows
-// before it, each pivot the row whose highest column, once reduced, is its
-// column (the dense elimination of both sieves takes the columns in the
-// same order, the largest primes first). A row that reduces to zero is a
-// dependency, its History the rows it is the sum of. The cost is spread
-// over the sieve, where the collector mostly waits for the workers, and the
-// elimination phase only writes the dependencies found out for the
-// square-root step. The rows come in the order of the units, so the
-// dependencies are the same for every thread count.
+// The elimination over GF(2) as the rows are recorded (onlinegauss.h).
+#include "sieve/onlinegauss.h"
+
 #include <algorithm>
 #include <bit>
 
-#include "siqs/siqsinternal.h"
-
-namespace siqs::detail {
+namespace sieve {
 
 namespace {
 
@@ -92,9 +83,9 @@ void TOnlineGauss::AddRow(const uint32_t* Bits) {
     FDependencies.push_back(r);
 }
 
-void TOnlineGauss::WriteDependencies(sieve::TRowStore& S, TSiqsHost& Host) {
+void TOnlineGauss::WriteDependencies(TRowStore& S, TSieveHost& Host) {
     Host.SetProgressMax(FColumns);
-    sieve::FreeHistories(S);
+    FreeHistories(S);
     S.HistWords = static_cast<uint16_t>((S.RowCount + 31) / 32);
     S.HistoryPool.assign(size_t(S.RowCount + 1) * S.HistWords, 0);
     S.DepCount = 0;
@@ -113,4 +104,4 @@ void TOnlineGauss::WriteDependencies(sieve::TRowStore& S, TSiqsHost& Host) {
     Host.FillProgress();
 }
 
-}  // namespace siqs::detail
+}  // namespace sieve
