@@ -12,11 +12,13 @@ set(CPACK_PACKAGE_HOMEPAGE_URL ${KVT_HOMEPAGE})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "factorisation d'entiers d'au plus 50 chiffres")
 set(CPACK_PACKAGE_DESCRIPTION
     "KVT 50 factorise les entiers d'au plus 50 chiffres décimaux par la\n"
-    "rho-méthode de Pollard ou par le crible quadratique et écrit en français\n"
-    "tout ce qu'il trouve : description et verdict de primalité du nombre,\n"
-    "petits facteurs premiers, puissance parfaite, les deux facteurs trouvés\n"
-    "et la durée du calcul. La commande kvt-batch fait la même factorisation\n"
-    "sans fenêtre.")
+    "rho-méthode de Pollard, par le crible quadratique ou par le crible\n"
+    "quadratique multipolynôme, ou les décompose entièrement en facteurs\n"
+    "premiers en choisissant lui-même la méthode, et écrit en français tout\n"
+    "ce qu'il trouve : description et verdict de primalité du nombre, petits\n"
+    "facteurs premiers, puissance parfaite, les facteurs trouvés et la durée\n"
+    "du calcul. La commande kvt-batch fait la même factorisation sans\n"
+    "fenêtre.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
