@@ -24,7 +24,7 @@ case "${1:-}" in
     --clang)
         DEPS+=(./scripts/clang-deps.sh)
         BUILD_DIR=build-clang
-        CONFIG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
+        CONFIG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKVT_BUILD_TESTS=ON)
         ;;
     *)
         echo "Usage : ./test.sh [--sanitize | --clang]" >&2
