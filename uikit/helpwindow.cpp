@@ -231,7 +231,11 @@ void THelpWindow::MoveBeside(const QWidget* Asker, bool Opening) {
     const QRect Frame = PlaceBeside(FUserSize + Decoration, LeastSize + Decoration, Taken,
                                     Screen->availableGeometry());
     SetSize(Frame.size() - Decoration);
-    move(Frame.topLeft());
+    // Until the window manager has framed the viewer, Qt takes a move for
+    // the place of its content: the frame would stand above and left of
+    // its place, its title bar off a screen whose top it touches.
+    const QPoint Edges = Own.isNull() ? Asker->geometry().topLeft() - Taken.topLeft() : QPoint();
+    move(Frame.topLeft() + Edges);
 }
 
 // The first time it appears, the viewer takes the middle of the screen and

@@ -265,6 +265,36 @@ TEST_F(HelpPlaceTest, OpensAtAReadableSizeThatNoPlaceShrinks) {
     EXPECT_TRUE(Screen.contains(Viewer->frameGeometry()));
 }
 
+// Under a window manager the viewer's frame, title bar included, is where
+// the viewer was placed, even the first time it opens, before the window
+// manager has framed it: against the top of the screen, its title bar
+// stays on the screen. Run under X (HelpPlaceTest...UnderAWindowManager);
+// offscreen there is no frame and the test skips itself.
+TEST_F(HelpPlaceTest, FirstOpeningKeepsTheWholeFrameOnTheScreen) {
+    if (QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "needs an X server with a window manager";
+    }
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The screen's lower part taken: the viewer covers least of the asker
+    // against the top of the screen.
+    Asker.move(Screen.left(), Screen.top() + 300);
+    Asker.resize(Screen.width() - 40, Screen.height() - 360);
+    Asker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Asker));
+    if (!QTest::qWaitFor([&] { return Asker.frameGeometry() != Asker.geometry(); }, 5000)) {
+        GTEST_SKIP() << "no window manager frames the windows";
+    }
+    ShowHelpContext(10, &Asker);
+    THelpWindow* Viewer = ShownViewer();
+    ASSERT_NE(Viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewer->frameGeometry() != Viewer->geometry(); }));
+    QTest::qWait(300);  // the window manager's last word on the place
+    EXPECT_EQ(Viewer->frameGeometry().top(), Screen.top());
+    EXPECT_TRUE(Screen.contains(Viewer->frameGeometry()))
+        << Viewer->frameGeometry().x() << "," << Viewer->frameGeometry().y() << " "
+        << Viewer->frameGeometry().width() << "x" << Viewer->frameGeometry().height();
+}
+
 TEST_F(HelpPlaceTest, KeepsTheSizeTheUserGivesItAndComesBesideItsAsker) {
     ShowHelpContext(10);
     THelpWindow* Viewer = ShownViewer();
