@@ -695,8 +695,14 @@ void TMainForm::PrintItemClick() {
     if (!UserDialogs().PrintSetup(this, Printer)) {
         return;
     }
-    if (!PrintLines(Printer, FMemo->Lines(), FMemo->font())) {
-        UserDialogs().Error(this, QStringLiteral("L'impression n'a pas pu être lancée."));
+    try {
+        if (!PrintLines(Printer, FMemo->Lines(), FMemo->font())) {
+            UserDialogs().Error(this, QStringLiteral("L'impression n'a pas pu être lancée."));
+        }
+    } catch (const EInOutError& Error) {
+        UserDialogs().Error(this,
+                            QStringLiteral("L'éditeur n'a pas été imprimé dans le fichier.\n") +
+                                QString::fromStdString(Error.what()));
     }
 }
 

@@ -1,13 +1,17 @@
 #include "app/printeditor.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
+#include "base/kvtfilewriter.h"
 #include "uikit/fonts.h"
 
 const QString ContinuationMark = QStringLiteral("→ ");
@@ -166,26 +170,17 @@ void PreparePrinter(QPrinter& Printer) {
     Printer.setPageMargins(QMarginsF(M, M, M, M), QPageLayout::Millimeter);
 }
 
-bool PrintLines(QPrinter& Printer, const QStringList& Lines, const QFont& EditorFont) {
-    QPainter Painter;
-    if (!Painter.begin(&Printer)) {
-        return false;
-    }
-    const QRectF Area = Printer.pageLayout().paintRectPixels(Printer.resolution());
-    const TPrintLayout Layout = LayOutPrint(Lines, EditorFont, Printer, Area.size());
-    Painter.setFont(Layout.Font);
-    const QFontMetricsF Metrics(Layout.Font, &Printer);
+namespace {
 
-    // A printer of the system makes the copies itself; a file (PDF) gets
-    // them from the program. The page order is always the program's.
-    const int Copies = Printer.supportsMultipleCopies() ? 1 : std::max(1, Printer.copyCount());
-    const std::vector<int> Order =
-        PrintedPageOrder(static_cast<int>(Layout.Pages.size()), Copies, Printer.collateCopies(),
-                         Printer.pageOrder() == QPrinter::LastPageFirst);
+// Paints the laid-out pages on Device, in the order Order gives them.
+void PaintPages(QPagedPaintDevice& Device, const TPrintLayout& Layout,
+                const std::vector<int>& Order, QPainter& Painter) {
+    Painter.setFont(Layout.Font);
+    const QFontMetricsF Metrics(Layout.Font, &Device);
     bool FirstPage = true;
     for (const int Index : Order) {
         if (!FirstPage) {
-            Printer.newPage();
+            Device.newPage();
         }
         FirstPage = false;
         double Top = 0;
@@ -196,5 +191,57 @@ bool PrintLines(QPrinter& Printer, const QStringList& Lines, const QFont& Editor
             Top += Metrics.lineSpacing();
         }
     }
+}
+
+// The pages of Lines laid out on Device as Printer's paper has them, in the
+// order of Printer's copies and page order.
+std::vector<int> LaidOutPages(const QPrinter& Printer, const QPaintDevice& Device,
+                              const QStringList& Lines, const QFont& EditorFont,
+                              TPrintLayout& Layout) {
+    const QRectF Area = Printer.pageLayout().paintRectPixels(Printer.resolution());
+    Layout = LayOutPrint(Lines, EditorFont, Device, Area.size());
+    // A printer of the system makes the copies itself; a file (PDF) gets
+    // them from the program. The page order is always the program's.
+    const int Copies = Printer.supportsMultipleCopies() ? 1 : std::max(1, Printer.copyCount());
+    return PrintedPageOrder(static_cast<int>(Layout.Pages.size()), Copies, Printer.collateCopies(),
+                            Printer.pageOrder() == QPrinter::LastPageFirst);
+}
+
+// A print to a PDF file is made in memory, then written by the program's
+// file writer: a full disk or the file size limit is an error that names
+// the file, never a file cut short in silence (nor the end of the program
+// by SIGXFSZ), and a file printed before stays whole until the new one is.
+void PrintToPdfFile(const QPrinter& Printer, const QStringList& Lines, const QFont& EditorFont) {
+    QBuffer Pdf;
+    Pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter Writer(&Pdf);
+        Writer.setResolution(Printer.resolution());
+        Writer.setPageLayout(Printer.pageLayout());
+        Writer.setTitle(Printer.docName());
+        Writer.setCreator(Printer.creator());
+        TPrintLayout Layout;
+        const std::vector<int> Order = LaidOutPages(Printer, Writer, Lines, EditorFont, Layout);
+        QPainter Painter(&Writer);
+        PaintPages(Writer, Layout, Order, Painter);
+    }
+    ReplaceFileContent(QFile::encodeName(Printer.outputFileName()).toStdString(),
+                       Pdf.data().constData(), static_cast<size_t>(Pdf.data().size()));
+}
+
+}  // namespace
+
+bool PrintLines(QPrinter& Printer, const QStringList& Lines, const QFont& EditorFont) {
+    if (Printer.outputFormat() == QPrinter::PdfFormat && !Printer.outputFileName().isEmpty()) {
+        PrintToPdfFile(Printer, Lines, EditorFont);
+        return true;
+    }
+    QPainter Painter;
+    if (!Painter.begin(&Printer)) {
+        return false;
+    }
+    TPrintLayout Layout;
+    const std::vector<int> Order = LaidOutPages(Printer, Printer, Lines, EditorFont, Layout);
+    PaintPages(Printer, Layout, Order, Painter);
     return Painter.end();
 }

@@ -53,5 +53,6 @@ void PreparePrinter(QPrinter& Printer);
 
 // Prints Lines on Printer as one job, with the copies and the page order
 // that the printer was given where the system leaves them to the program.
-// Returns false when the printer could not be opened.
+// Returns false when the printer could not be opened; a print to a file
+// that cannot be written raises EInOutError naming the file.
 bool PrintLines(QPrinter& Printer, const QStringList& Lines, const QFont& EditorFont);

@@ -16,6 +16,7 @@
 
 #include "app/logfile.h"
 #include "base/kvterror.h"
+#include "tests/app/filesizelimit.h"
 
 namespace {
 
@@ -33,31 +34,6 @@ std::string AppendError(const std::string& FileName, const std::vector<std::stri
         return Error.what();
     }
 }
-
-// Lowers the process's file size limit to Bytes for its lifetime, leaving
-// SIGXFSZ as the system has it: a write past the limit would end the
-// program unless the writer holds the signal back.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t Bytes) : FHandler(std::signal(SIGXFSZ, SIG_DFL)) {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit Small = FSaved;
-        Small.rlim_cur = Bytes;
-        FSet = setrlimit(RLIMIT_FSIZE, &Small) == 0;
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-    bool IsSet() const { return FSet; }
-
-private:
-    void (*FHandler)(int);
-    rlimit FSaved{};
-    bool FSet = false;
-};
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "app/mainform.h"
 #include "arith/amv.h"
 #include "report/kvtutils.h"
+#include "tests/app/filesizelimit.h"
 #include "tests/app/scripteddialogs.h"
 #include "uikit/helpviewer.h"
 
@@ -580,6 +581,49 @@ TEST_F(MainFormTest, PrintsEveryLineToAPdfFile) {
     Action("PrintItem")->trigger();
     EXPECT_FALSE(QFile::exists(Pdf));
 #endif
+}
+
+// A print to a file that cannot be written whole (a full disk, the file
+// size limit) is an error box naming the file and the reason; the program
+// goes on, and a file printed before keeps its content.
+TEST_F(MainFormTest, APrintToAFileThatCannotBeWrittenIsReported) {
+    for (int I = 1; I <= 150; ++I) {
+        Memo().AddLine(QStringLiteral(" ligne %1 - Composé").arg(I));
+    }
+    QString Target;
+    Dialogs.PrintAnswer = [&Target](QPrinter& Printer) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(Target);
+        return true;
+    };
+    Form.UpdateCommands();
+
+    Target = "/dev/full";
+    Action("PrintItem")->trigger();
+    ASSERT_EQ(Dialogs.Texts("Error").size(), 1);
+    EXPECT_EQ(Dialogs.Texts("Error").constLast(),
+              QStringLiteral("L'éditeur n'a pas été imprimé dans le fichier.\nErreur "
+                             "d'entrée/sortie sur le fichier /dev/full : disque plein."));
+
+    Target = Dir.filePath("before.pdf");
+    {
+        QFile Before(Target);
+        ASSERT_TRUE(Before.open(QIODevice::WriteOnly));
+        Before.write("%PDF printed before");
+    }
+    {
+        const TFileSizeLimit Limit(1000);
+        ASSERT_TRUE(Limit.IsSet());
+        Action("PrintItem")->trigger();
+    }
+    ASSERT_EQ(Dialogs.Texts("Error").size(), 2);
+    EXPECT_TRUE(
+        Dialogs.Texts("Error").constLast().endsWith(QStringLiteral(" : fichier trop volumineux.")))
+        << Dialogs.Texts("Error").constLast().toStdString();
+    QFile Before(Target);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Before.readAll(), QByteArray("%PDF printed before"));
+    EXPECT_EQ(Lines().size(), 150);
 }
 
 TEST_F(MainFormTest, FactorisationCommandsRunTheirEngine) {
