@@ -280,14 +280,18 @@ TEST_F(HelpPlaceTest, FirstOpeningKeepsTheWholeFrameOnTheScreen) {
     Asker.move(Screen.left(), Screen.top() + 300);
     Asker.resize(Screen.width() - 40, Screen.height() - 360);
     Asker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Asker));
-    if (!QTest::qWaitFor([&] { return Asker.frameGeometry() != Asker.geometry(); }, 5000)) {
+    // A loaded machine may take seconds to map and frame a window.
+    constexpr int Patience = 20000;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Asker, Patience));
+    if (!QTest::qWaitFor([&] { return Asker.frameGeometry() != Asker.geometry(); }, Patience)) {
         GTEST_SKIP() << "no window manager frames the windows";
     }
     ShowHelpContext(10, &Asker);
-    THelpWindow* Viewer = ShownViewer();
+    THelpWindow* Viewer = CurrentHelpWindow();
     ASSERT_NE(Viewer, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewer->frameGeometry() != Viewer->geometry(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Viewer, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewer->frameGeometry() != Viewer->geometry(); },
+                                Patience));
     QTest::qWait(300);  // the window manager's last word on the place
     EXPECT_EQ(Viewer->frameGeometry().top(), Screen.top());
     EXPECT_TRUE(Screen.contains(Viewer->frameGeometry()))
