@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -290,8 +291,8 @@ TEST_F(HelpPlaceTest, FirstOpeningKeepsTheWholeFrameOnTheScreen) {
     THelpWindow* Viewer = CurrentHelpWindow();
     ASSERT_NE(Viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Viewer, Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Viewer->frameGeometry() != Viewer->geometry(); },
-                                Patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Viewer->frameGeometry() != Viewer->geometry(); }, Patience));
     QTest::qWait(300);  // the window manager's last word on the place
     EXPECT_EQ(Viewer->frameGeometry().top(), Screen.top());
     EXPECT_TRUE(Screen.contains(Viewer->frameGeometry()))
