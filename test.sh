@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and runs the whole test
 # suite; the last line is CTest's summary.
 #   ./test.sh             the ordinary build, in build/

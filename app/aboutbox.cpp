@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: a navy panel with the product name, the version and the
 // maker's notice, and an OK button under it. Fixed size, centred on the
 // screen, no buttons in its title bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program KVT and its start before the windows.
 // The program takes no arguments of its own but --version and --help,
 // which answer on the terminal without opening a window; the toolkit's own

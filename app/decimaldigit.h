@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The digits "0" to "9" that a number typed or selected by the user is made
 // of (QChar::isDigit would also take the digits of other scripts, which no
 // number of the program holds).

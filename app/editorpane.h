@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's editor pane (the memo Memo): a read-only plain-text
 // pane that the user can select in, with signals after each key and mouse
 // event so that the window can follow the selection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard error report: an error that leaves a command is shown in a
 // message box with its text and an OK button, and the program goes on.
 #pragma once

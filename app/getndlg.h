@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number entry dialog "Saisie de N": a field that keeps to spaces and
 // at most 50 decimal digits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log file: each save appends the editor's lines as Windows-1252 text
 // with CR LF line ends. Nothing else is written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program KVT 50: the library first, then the application object, the
 // five windows in their order, and the event loop.
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window "KVT 50 - Factorisation d'entiers": N and the working
 // numbers, the tool bar, the menus, the editor and every command.
 #pragma once

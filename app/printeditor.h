@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing of the editor: one printed line per editor line, from the top
 // of the page, a new page when one is full. Every character reaches the
 // paper: the whole print takes a smaller font when a line is wider than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps the files that it writes. A program run from its
 // build folder or from a folder of its own that the user can write keeps its
 // log beside itself, under its own name; an installed program (in the bin/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool bar of the main window: a panel with a lowered outer and a
 // raised inner bevel, holding flat buttons side by side.
 #pragma once

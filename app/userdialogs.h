@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every question, message box and file or print dialog that the main
 // window shows goes through TUserDialogs, so that the tests can answer in
 // place of the user and nothing waits for a click.

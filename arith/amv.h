@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Amv: the program's own non-negative integers of up to 640 bits.
 //
 // Every operation works in place on its first number argument, never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number records: allocation, copying, comparisons and predicates.
 #include <algorithm>
 #include <bit>

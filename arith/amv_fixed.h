@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-size modular arithmetic: numbers of K 64-bit limbs, and Montgomery
 // arithmetic modulo an odd N of at most K limbs. The modular powers, the
 // strong test and the rho engine share it. Nothing here allocates, so any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Errors, start-up and shut-down of unit Amv.
 #include <cstdlib>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private state of unit Amv (its random generator) and its helpers,
 // shared by its source files only.
 #pragma once

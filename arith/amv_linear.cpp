@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addition, subtraction, small operands, shifts and single bits.
 //
 // Growing operations add a limb only below 20 limbs; a carry out of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Products, squares and long division.
 //
 // Every modular step of the program is a product or a square followed by a

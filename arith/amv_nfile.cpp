@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The N file: signature "Amv ", a 32-bit limb count, the limbs and a
 // checksum, all little-endian. The bytes are made and checked here; base/
 // writes and reads the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Greatest common divisor, Jacobi symbol and square roots of unit Amv.
 #include <cmath>
 #include <utility>

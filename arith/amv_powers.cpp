@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modular powers and the strong probable-prime test.
 //
 // Failures of the inner operations come back under the caller's own code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random numbers of unit Amv: a 128-bit Galois shift register for the
 // polynomial x^128 + x^7 + x^2 + x + 1, seeded from the machine and
 // whitened with MD5.

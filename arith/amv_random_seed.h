@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine state that seeds the random generator, split from the mixing
 // so that each half can be checked on its own.
 #pragma once

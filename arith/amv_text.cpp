@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decimal text: parsing, formatting and digit counts.
 //
 // Both directions go through groups of nine digits (base 10^9), each

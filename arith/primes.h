@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Primes: every prime below 65536, ascending.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's millisecond tick counter, on which every duration of the
 // program is measured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Low-level file access shared by the N file and the log file: a descriptor
 // closed on every way out, complete reads and writes, the reading of a
 // regular file, and the French input/output error that names the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs an action on every way out of a scope, exceptions included.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake [-DKVT_TREE=<folder>] -P cmake/KvtCheckIncludes.cmake
 #
 # Reads every #include "..." of the sources of the tree (the repository

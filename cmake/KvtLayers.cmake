@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of the program form a stack of layers, lowest first. A folder
 # uses only the folders of the layers below its own: never one of a higher
 # layer, never the other folder of its own layer. tests/, bench/ and fuzz/

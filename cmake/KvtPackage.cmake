@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of the program, made by `cpack -G DEB` in the build
 # folder (scripts/package.sh): what `cmake --install` installs, under /usr,
 # with the dependencies that dpkg-shlibdeps reads from the programs' shared

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # KVT_SANITIZE: every target of the build is compiled and linked with
 # AddressSanitizer (with its leak checker) and UndefinedBehaviorSanitizer.
 # Any finding ends the program that makes it, so that the test showing it

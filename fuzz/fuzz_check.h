@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check of the fuzz targets: a wrong answer ends the run like a
 // crash, so that libFuzzer keeps the input that shows it.
 #pragma once

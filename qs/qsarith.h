@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The classic sieve's own fixed-size arithmetic: positions and the 128-bit
 // values of Q at them; the rest is that of both sieves (sieve/sievearith.h),
 // named here for the engine's code. The sieve's worker threads may use it

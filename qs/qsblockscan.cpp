@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block scan: the entries of a sieved block that reach the threshold,
 // and each such candidate split over the factor base in 128-bit arithmetic.
 // The outcome of a candidate depends on its block alone: a full relation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One block of the sieve as a worker handles it: the block's place in the
 // pair order, its sieve array, and the candidates found in it, each split
 // over the factor base. This part depends on nothing but the block: it

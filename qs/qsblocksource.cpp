@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block sources: in line on the calling thread, or on worker threads
 // that share nothing writable with each other or with the collector but
 // their slots, each handed over through its own atomic counter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanned blocks handed to the sieve's collector, one after the other
 // in the pair order. With one thread each block is sieved and scanned on
 // the calling thread when it is asked for; with n, n - 1 worker threads

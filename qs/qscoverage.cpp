@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The coverage of the factor base: which primes have occurred with an odd
 // exponent in a recorded relation, and the stop rule built on their count.
 // Once every prime is covered the count no longer changes and is not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic sieve engine, as its window and the headless callers see it.
 //
 // The engine is plain C++ (no Qt) and speaks the engines' contract

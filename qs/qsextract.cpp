@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The square-root step (that of both sieves, sieve/squareroot.h) on the
 // classic sieve's relations: for each dependency, X from the values of x
 // and Y from the square root of the product of the values of Q, then

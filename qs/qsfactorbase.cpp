@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multiplied number's factor base: 2 and the odd primes below 65536
 // modulo which kN is a non-zero square, with a square root of kN for each
 // (chosen and computed by the steps of both sieves, sieve/factorbase.h;

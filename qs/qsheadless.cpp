@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qs/qsheadless.h"
 
 void TQSHeadlessHost::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {

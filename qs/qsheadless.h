@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieve's host that shows nothing, for kvt-batch, the tests and the
 // benchmarks: the run starts at once, as if OK had been pressed. It keeps
 // the last figures of each report for the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic sieve engine's phases, each working on the run's TQSState.
 // The tests and the benchmarks drive the phases one by one through this
 // header.

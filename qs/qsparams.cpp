@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes of a run chosen from the bit length of N.
 #include <cmath>
 

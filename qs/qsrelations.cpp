@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relations from the scanned blocks, taken strictly in the sieve's block
 // order: a full candidate becomes a row, a partial one is looked up in the
 // large-prime table and, when an earlier partial relation has the same

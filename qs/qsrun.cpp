@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the quadratic sieve: the four phases in order, their timing,
 // the abort points, and the state that lives exactly as long as the run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieving phase: one polynomial Q(x) = x^2 - kN over blocks of 32766
 // values, taken in pairs moving outward from floor(sqrt(kN)). The set-up
 // fixes the scale, the logarithms, the threshold and the start offsets; the

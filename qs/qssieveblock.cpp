@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieve of one block: the block's place in the pair order, the fill
 // with the logarithm of 8 and the patterns of the primes below 16, and the
 // logarithms of the other odd primes added along their two progressions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's opening steps, the positions in multiprecision, and the
 // sieve's fixed-size arithmetic.
 #include "qs/qsstate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole working state of one run of the quadratic sieve, sectioned by
 // the phase that fills it. The run creates one TQSState, passes it to each
 // phase in turn, and its destructor gives everything back (numbers, tables,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor that the report writes into: whole lines appended at the end.
 // The main window adapts its editor pane to this interface
 // (TEditorPaneAdapter); TLineBuffer, the lines kept in memory, serves the

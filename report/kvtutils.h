@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Kvtutils: the number report (descriptions, verdicts, small primes,
 // perfect powers) and the editor's framing lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourglass pointer, shown through hooks that the application installs.
 #include <utility>
 

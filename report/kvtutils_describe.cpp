@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Descriptions of numbers and their primality verdicts.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The framing lines of the editor: separator and title block.
 #include <string>
 

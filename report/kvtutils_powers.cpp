@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Perfect powers and integer roots.
 #include "arith/primes.h"
 #include "report/kvtutils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trial division by every prime of the table, with its report lines.
 #include <string>
 

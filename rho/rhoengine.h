@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pollard's rho method with Brent's cycle detection: the computation of one
 // run, without any window. It speaks the engines' contract
 // (engine/enginehost.h) and reports its progress to a TRhoHost: the rho

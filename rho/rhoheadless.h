@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rho engine's host that shows nothing, for kvt-batch, the tests and
 // the benchmarks: the engine runs at once, as if OK had been pressed.
 #pragma once

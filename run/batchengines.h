@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engines as the factorisation run sees them without a window
 // (kvt-batch, the tests of the run): each starts at once, as if OK had been
 // pressed, on the host of its engine that shows nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factorisation run: title, description of N, small primes, perfect
 // power, the engine's two factors and the closing block.
 #include "run/factorizationrun.h"

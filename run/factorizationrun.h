@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factorisation run: the titled report of one factorisation of N,
 // written into an editor, with the engine's two factors and the duration.
 // Toolkit-free, so that the main window and kvt-batch share it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvt-batch: the factorisation run without a window, for scripts and
 // measurements. Every number gets the report that the editor would show.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CI step: every C++ source of the repository is laid out as
 # `clang-format -i` with the repository's .clang-format lays it out. Fails
 # on the first deviation and names the files; `clang-format -i FILE...`

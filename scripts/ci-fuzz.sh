@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CI step: each fuzz target on its seed corpus for a fixed number of runs
 # from a fixed seed, so that a tree passes or fails the same way every time,
 # and for at most KVT_FUZZ_SECONDS (30 s unless set).

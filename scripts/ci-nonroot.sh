@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CI step: the suite of build/ once more as an ordinary user, so that the
 # tests that access rights do not bind for the superuser run as well. As
 # root, a throw-away user owns build/ for the time of the run and is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CI's check of the Debian package: builds it (scripts/package.sh), checks
 # its contents (dpkg-deb -c) and its metadata (dpkg-deb -I), has lintian
 # check it against Debian's policy (no error, no warning), unpacks it into

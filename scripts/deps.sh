@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages that the build and the tests need: rsvg-convert
 # (librsvg2-bin) renders the program's icon; the validators of the desktop
 # entry, the AppStream metadata and the manual page check the installed

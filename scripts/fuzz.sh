@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets of fuzz/
 # with Clang in build-fuzz/ and runs each for SECONDS (300 unless given)
 # on its seed corpus, fuzz/corpus/TARGET, and on what earlier runs found,

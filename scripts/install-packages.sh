@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install-packages.sh PACKAGE...: installs the Debian packages of the list
 # that are missing (with sudo when not root), so that a second run costs
 # only a few dpkg queries.

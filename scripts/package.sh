@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of KVT 50 with CPack: installs what is missing,
 # builds the build folder (build/, or the folder given as the first
 # argument) and makes kvt50_VERSION_ARCH.deb in it. The last line printed is

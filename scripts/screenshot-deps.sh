@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the screenshots need: a virtual X server, a window manager for the
 # window frames, the capture tools.
 set -euo pipefail

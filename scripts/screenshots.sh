@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots of docs/screenshots/ from the real program in a
 # virtual X display with a window manager, driven from the keyboard: the
 # main window with a report, the entry dialog, the about box, the method

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The stack of folders in the suite: the includes of the whole tree keep to
 # it, and the check finds each kind of fault in a small tree made for it.
 set(kvt_check_includes ${PROJECT_SOURCE_DIR}/cmake/KvtCheckIncludes.cmake)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTest names each test as GoogleTest does, NO_PRETTY_VALUES keeping out the
 # printed parameter (raw bytes for most cases); every parameterised test
 # names its cases (tests/test_names.h), and the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a program's text output and the count of a part in it, for
 // the tests and the fuzz targets that read such output.
 #pragma once

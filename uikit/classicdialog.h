@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look shared by the engine windows: pixel-sized fonts, the classic
 // grey dialog face, the OK / Cancel / Abort / Help buttons with their
 // captions and glyphs, and the Alt+F4 key they refuse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace at which an engine window shows the figures of a running
 // engine. The engines report thousands of times a second, and painting
 // each report would cost the run a good part of its speed, so a figure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the engine windows have in common: the way one run goes through the
 // window, the keys, buttons and closes that the window allows in each of
 // its states, and the common part of the engines' contract

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fonts of the program's windows. "Courier New" is used where it is
 // installed, its metric twin "Liberation Mono" otherwise.
 #pragma once

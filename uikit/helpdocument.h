@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help document split into its topics. The document is one HTML file in
 // which every topic opens with a first-level heading that carries the
 // topic's anchor: <h1 id="ctx1000">...</h1>. A topic runs from its heading

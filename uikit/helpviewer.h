@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's help: a French help document beside the program, under
 // the program's base name, shown in a help viewer window at the topic of a
 // context number (10 contents, 20 user guide, 1000..5000 the menus, 10000

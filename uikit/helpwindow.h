@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer window behind ShowHelpContext and ShowHelpOnHelp: one
 // topic of the help document at a time, the list of topics beside it, and
 // the commands Sommaire, Précédent and Suivant.

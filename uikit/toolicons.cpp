@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine tool button pictures are drawn with QPainter on a 20 x 20 grid,
 // so that they need no image files and stay sharp at twice the size. The
 // disabled look is the classic embossed one: the picture's dark parts in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the main window's tool buttons, each with its disabled look.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit Amv against GMP: products, squares, remainders, modular powers and
 // the strong test, each pair on the same operands. After the runs the
 // ratio Amv time / GMP time of every pair is printed.

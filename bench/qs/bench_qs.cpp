@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quadratic sieve benchmark.
 //
 //   build/bin/bench_qs                  the two tables below, then the sieve per block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the number report on 50-digit numbers, each beside GMP doing the
 // same work. The figures that matter are the report's own: each call must
 // stay far below what a person notices (50 ms).

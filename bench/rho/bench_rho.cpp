@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rho steps per second at 20, 30, 40 and 50 digits: the engine's loop and a
 // reference loop of the same algorithm written with GMP (same blocks of 512
 // steps, same stages, one gcd per block of the second phase). The modulus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal text parser against GMP. Any text either gives the value of
 // its digits, as GMP reads them, or the error that the parsing rules give,
 // leaving the number as it was; every value it gives prints in the three

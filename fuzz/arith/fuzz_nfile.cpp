@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The N file reader on any content. It never crashes, it accepts exactly
 // the files of the format (signature, a count of at most 20, the limbs, the
 // checksum, a top limb that is not zero) and gives the number they hold,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvt-batch's arguments and standard input. Whatever they are, the run
 // ends with one of its documented exit codes (0 all reported, 1 a
 // factorisation failed, 2 an argument refused): a refused option stops it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factorisation run's report on numbers of up to 50 digits, against a
 // model written with GMP from the report's rules: the title, the
 // description of each value with its verdict, the small primes, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the engine windows in the middle of their work, for the
 // documentation: the quadratic sieve window sieving, after a failure and
 // with a manual size, the rho window running, the multiple-polynomial

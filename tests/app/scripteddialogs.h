@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the main window's questions and dialogs in place of the user, and
 // records every message shown.
 #pragma once

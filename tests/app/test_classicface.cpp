@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The captions of both engine windows as they are drawn on the classic
 // face, read from pictures of a run: each caption in a single colour,
 // black while its control is enabled and in a display box, one grey for

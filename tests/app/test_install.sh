@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # test_install.sh BUILD_DIR APP_ID VERSION SOURCE_DIR: installs the build into a
 # scratch DESTDIR under the prefix /usr and checks what a user of the
 # installed program gets: the files in their places, kvt-batch and KVT run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic sieve from the main window: F11 runs the factorisation
 // through the sieve window, and the report lands in the editor.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program writes: its log beside itself or in the user's data
 // folder, and the first folder of the N file dialogs.
 #include <gtest/gtest.h>

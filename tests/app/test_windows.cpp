@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows together, as a person goes from one to the other: the help
 // window opened from the entry dialog and from a method window, the greyed
 // main window activated during a run, and Qt's own dialogs in French.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GMP models of the library's division and powers that also say which
 // error the library must raise: a 20-limb divisor leaves no room for a
 // trial quotient digit of 2 or more, and products and squares must fit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded random operands for the differential tests of unit Amv: sizes of
 // 0 to 20 limbs, biased toward the limits, limbs biased toward 0 and
 // 0xFFFFFFFF, and junk in the limbs above the count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers for unit Amv, the one place where numbers pass between the
 // library's records and GMP: the GMP side of mpz_util.h, plus the checked
 // conversion into a record, owned records, and checks of the error code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GMP beside unit Amv, for the tests and the benchmarks: conversions
 // between records and GMP integers, GMP integers that free themselves,
 // seeded GMP random operands, and GMP's own strong probable-prime test as

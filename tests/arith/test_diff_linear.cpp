@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential tests against GMP: records, comparisons, linear arithmetic,
 // shifts and bits, on seeded random operands of 0 to 20 limbs.
 #include <gmp.h>

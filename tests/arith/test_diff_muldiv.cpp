@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential tests against GMP: products, squares and long division on
 // seeded random operands of 0 to 20 limbs.
 #include <gmp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential tests against GMP: modular powers, plain powers and the
 // strong probable-prime test, including the overflows of long moduli.
 #include <gmp.h>

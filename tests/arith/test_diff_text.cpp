@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differential tests against GMP's decimal digits: formatting in the three
 // modes, parsing with blanks and leading zeros, round trips, digit counts.
 #include <gmp.h>

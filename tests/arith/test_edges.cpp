@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Limits and corner cases of unit Amv that random operands rarely reach:
 // record ownership, 20- and 21-limb limits, division corrections, the
 // same record given twice, strong pseudoprimes and the decimal text forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-size modular arithmetic against GMP: the dispatcher's choice
 // of limbs and reduction, every operation value by value in the exact and
 // the lazy reduction (with the bounds that the lazy one promises), at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The N file: exact bytes, round trips, damaged files and file-system
 // errors, all in a fresh folder of their own.
 #include <fcntl.h>

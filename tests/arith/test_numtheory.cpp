@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Greatest common divisor, Jacobi symbol and square roots, against GMP.
 #include <gtest/gtest.h>
 

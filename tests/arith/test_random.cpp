@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random generator: register, stirring, seeding, random numbers and
 // random primes, against fixed vectors and small models written here.
 #include <gtest/gtest.h>

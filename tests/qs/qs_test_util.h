@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the quadratic sieve tests: the shared GMP conversions and a
 // fixture that prepares the engine's state for one number as a run does.
 #pragma once

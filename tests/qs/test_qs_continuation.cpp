@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs that go on past their first round of phases. A run that found its
 // factor in one round is exactly what it was before runs could go on: the
 // same relations in the same order, the same stop, the same figures shown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worked example N = 1 000 000 016 000 000 063 = 1 000 000 007 * 1 000 000 009,
 // figure for figure through the factor base and the sieve's set-up, then
 // the whole run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Elimination over GF(2): which rows end zero, what their History says, and
 // the progress bar.
 #include <random>

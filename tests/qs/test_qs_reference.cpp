@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieving phase against a slow reference built with GMP alone: its own
 // factor base and roots, its own set-up, a plain block sieve and a plain
 // scan that recomputes every candidate's |Q| exactly and divides it by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every relation that the sieve records, checked independently with GMP:
 // x^2 - kN rebuilt from the row's positions, factored over the base and
 // compared with the row's bits; then every dependency that the elimination

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the engine: the sizes chosen by bit length, the engine's
 // own failures, the run's outcomes and abort points, the multiplier's
 // removal from the gcd, and a table of semiprimes factored end to end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieve on worker threads against the sieve on the calling thread alone:
 // every relation (positions, partner, bit row, order), every count, every
 // progress report and the factor are the same for any number of threads,

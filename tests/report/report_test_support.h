@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the report's tests: numbers built and read through GMP
 // (the arithmetic's own test helpers), so that the expected values never
 // depend on the code under test, and a fixture that starts the arithmetic

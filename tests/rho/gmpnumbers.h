@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers: numbers made with GMP, converted to and from records.
 #pragma once
 

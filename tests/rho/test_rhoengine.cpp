@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rho engine without a window: factors found, restarts, the bound, the
 // abort request, and the fixed-size arithmetic against the record one.
 #include <gtest/gtest.h>

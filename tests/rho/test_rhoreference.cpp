@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rho engine against a slow reference written with GMP: from the same
 // random state, the same start values, blocks, progress, checks, restarts,
 // gcds and factors; and the fixed-size modular arithmetic value by value.

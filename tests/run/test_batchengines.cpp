@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engines without a window, as the factorisation run and kvt-batch
 // drive them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The factorisation run: the report's blocks and letters, the order of the
 // factors, the capacity rule and the closing block on every way out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvt-batch: options, bad arguments, exit codes, and the program itself.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kvt-batch with the quadratic sieve: the options and whole reports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of the engine windows' figures, on a clock of the test's own.
 #include <gtest/gtest.h>
 

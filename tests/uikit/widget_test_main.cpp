@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main of the widget tests: one application object for the whole
 // program, drawn offscreen unless a platform is named (CTest also runs the
 // programs without a display to list their tests), and the arithmetic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout and its part of one run: the engine with the size
 // asked for and the threads, the sieve's figures.
 #include "windows/qs/qsform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic sieve window "Crible quadratique": the size of the factor
 // base is chosen here, the run is started, watched, abandoned and
 // acknowledged here, and the four phases show their progress and times

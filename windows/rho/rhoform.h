@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Pollard rho window: the bound, the progress, the failure notice and
 // the duration of one run, with OK, Cancel (Abort during the run) and Help.
 // Its Factorize (the engine windows' common run) shows it without making it

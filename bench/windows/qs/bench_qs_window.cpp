@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sieve in its window against the sieve without one.
 //
 //   build/bin/bench_qs_window                    the two 50-digit numbers below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quadratic sieve window driven as a user drives it: Factorize waits in
 // its own loops, and a poll that runs whenever the window lets messages
 // through plays the user's part (clicks, keys) according to the state the

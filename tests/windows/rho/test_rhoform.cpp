@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rho window offscreen: the look of each state, the buttons and keys,
 // the bound kept between runs and the failure notice.
 #include <gtest/gtest.h>
