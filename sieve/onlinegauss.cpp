@@ -53,6 +53,8 @@ void TOnlineGauss::Reserve(int32_t Rows) {
     FBits.resize(size_t(Capacity + 1) * FRowWords, 0);
     FFirst.resize(size_t(Capacity) + 1, 0);
     FLast.resize(size_t(Capacity) + 1, 0);
+    // A row is a dependency at most once.
+    FDependencies.reserve(size_t(Capacity));
     FCapacity = Capacity;
 }
 

@@ -25,7 +25,7 @@ class TOnlineGauss {
 public:
     // Empty, for rows of Columns columns, room for Rows of them.
     void Start(uint16_t Columns, int32_t Rows);
-    // Room for Rows rows.
+    // Room for Rows rows: AddRow allocates nothing up to there.
     void Reserve(int32_t Rows);
     // The next row, as the row store holds it.
     void AddRow(const uint32_t* Bits);

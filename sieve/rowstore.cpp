@@ -41,7 +41,9 @@ void FreeHistories(TRowStore& S) {
 }
 
 void ReserveRows(TRowStore& S, int32_t Records) {
-    if (Records <= int32_t(S.Rows.size())) {
+    // By the capacity, not the records: a lack of memory for the pool
+    // leaves the records grown and the capacity as it was.
+    if (Records <= S.RowCapacity + 1) {
         return;
     }
     S.Rows.resize(size_t(Records));

@@ -193,6 +193,9 @@ void TAGenerator::Init(const TSiqsBase& B, long double Target, uint16_t APrimeSi
         return;
     }
     FRoot = std::exp(LnTarget / FS);
+    // The pool never holds more than the allowed primes: widened, it takes
+    // no memory.
+    FPool.reserve(FAllowed.size());
     WidenPool(B);
 }
 
@@ -222,6 +225,8 @@ uint64_t TAGenerator::Random() {
 }
 
 bool TAGenerator::Next(const TSiqsBase& B, TPolyA& Out) {
+    // The one allocation, before any change: the rest takes no memory.
+    FUsed.Reserve(FUsed.Size() + 1);
     if (FS == 1) {
         while (FNearestNext < FNearest.size()) {
             const uint16_t Chosen = FNearest[FNearestNext++];
@@ -289,7 +294,7 @@ bool TAGenerator::Accept(const TSiqsBase& B, const uint16_t* Chosen, TPolyA& Out
     for (unsigned j = 0; j < FS; ++j) {
         A.A *= B.Primes[A.Q[j]];
     }
-    if (!FUsed.insert(static_cast<uint64_t>(A.A)).second) {
+    if (!FUsed.Insert(static_cast<uint64_t>(A.A))) {
         return false;
     }
     A.AInverse = sieve::InverseMod2e128(A.A);

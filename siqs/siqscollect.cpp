@@ -72,7 +72,7 @@ bool Collect(TSiqsState& S, const TUnitResult& U, const TFoundRelation& R) {
         return false;
     }
     const u128 AbsY = static_cast<u128>(R.Y < 0 ? -R.Y : R.Y);
-    if (!S.Seen.insert(AbsY).second) {
+    if (!S.Seen.Insert(AbsY)) {
         ++S.Stats.Duplicates;
         return false;
     }
@@ -103,9 +103,31 @@ int32_t NeededRelations(const TSiqsState& S) {
     return std::max(int32_t(S.Coverage.Count) + 1 + S.Params.Excess, S.RelationGoal);
 }
 
-}  // namespace
+// Room for Count more elements, grown by half at least.
+template <class T>
+void MakeRoom(std::vector<T>& Array, size_t Count) {
+    if (Array.capacity() - Array.size() < Count) {
+        Array.reserve(std::max(Array.size() + Count, Array.capacity() + Array.capacity() / 2));
+    }
+}
 
-void StartRelations(TSiqsState& S) {
+// Room for the unit's relations from the cursor's on, each kept and
+// recorded, so that collecting them allocates nothing.
+void MakeRoomFor(TSiqsState& S, const TUnitResult& U) {
+    const uint32_t Items = static_cast<uint32_t>(U.Items.size()) - S.Cursor.Item;
+    MakeRoom(S.Relations, Items);
+    MakeRoom(S.Factors, U.Factors.size());
+    S.Seen.Reserve(S.Seen.Size() + Items);
+    sieve::TRowStore& Store = S.Store;
+    if (Store.RowCapacity < Store.RowCount + int32_t(Items)) {
+        sieve::ReserveRows(
+            Store, std::max(Store.RowCount + int32_t(Items) + 1, 2 * (Store.RowCapacity + 1)));
+    }
+    S.Gauss.Reserve(Store.RowCount + int32_t(Items));
+}
+
+// The tables of the first round, empty.
+void StartTables(TSiqsState& S) {
     const TSiqsBase& B = S.Shared.Base;
     sieve::InitMatrix(S.Store, B.Count);
     sieve::ReserveRows(S.Store, B.Count + S.Params.Excess + 16);
@@ -114,14 +136,27 @@ void StartRelations(TSiqsState& S) {
     sieve::InitLargePrimes(S.LP, LargePrimeCapacity(B), S.Shared.Geometry.LargePrimeBound);
     S.Relations.clear();
     S.Factors.clear();
-    S.Seen.clear();
+    S.Seen.Clear();
     S.Cursor = TSiqsCursor{};
     S.RelationGoal = 0;
     sieve::PushRow(S.Store);
     S.Gauss.Start(S.Store.ColCount, B.Count + S.Params.Excess + 16);
 }
 
+}  // namespace
+
+void StartRelations(TSiqsState& S) {
+    try {
+        StartTables(S);
+    } catch (...) {
+        // Not started: the next try starts afresh.
+        sieve::FreeMatrix(S.Store);
+        throw;
+    }
+}
+
 bool CollectUnit(TSiqsState& S, const TUnitResult& U) {
+    MakeRoomFor(S, U);
     TSiqsCursor& C = S.Cursor;
     S.Stats.ACount = std::max(S.Stats.ACount, U.Unit + 1);
     for (uint32_t i = C.Item; i < U.Items.size(); ++i) {

@@ -146,13 +146,15 @@ public:
     virtual const TUnitResult* Next() = 0;
 };
 
-// The source of the units from First on. Its destructor stops the workers
-// (after the polynomial each is busy with) and waits for them.
+// The source of the units from First on, on Threads threads (1: every
+// unit on the calling thread). Its destructor stops the workers (after the
+// polynomial each is busy with) and waits for them.
 std::unique_ptr<TUnitSource> MakeUnitSource(TSiqsState& State, const TSieveOptions& Options,
-                                            uint32_t First);
+                                            unsigned Threads, uint32_t First);
 
 // The value of a of unit Unit, generated in order when it is new; false
-// when the generator has no more.
+// when the generator has no more. A lack of memory leaves the values as
+// they were: the unit's value is the same when it is asked for again.
 bool UnitA(TSiqsState& State, uint32_t Unit, TPolyA& Out);
 
 // ---------------------------------------------------------------------------
@@ -162,7 +164,8 @@ bool UnitA(TSiqsState& State, uint32_t Unit, TPolyA& Out);
 // coverage and cursor.
 void StartRelations(TSiqsState& State);
 // Takes the unit's relations from the cursor's on, in order; true as soon as
-// there are enough, the cursor then naming the next relation.
+// there are enough, the cursor then naming the next relation. The room for
+// them is made first: a lack of memory leaves everything as it was.
 bool CollectUnit(TSiqsState& State, const TUnitResult& Unit);
 bool EnoughRelations(const TSiqsState& State);
 int32_t MissingRelations(const TSiqsState& State);
@@ -173,6 +176,8 @@ void ResumeRelations(TSiqsState& State, int32_t Goal);
 // The sieve, the elimination, the extraction and the run (siqsrun.cpp)
 
 enum class TSieveEnd { Enough, Exhausted, Aborted };
+// A round on Options.Threads threads; on the calling thread alone from
+// where the calling thread ran short of memory beside its workers.
 TSieveEnd SieveRound(TSiqsState& State, TSiqsHost& Host, const TSieveOptions& Options);
 // The square-root step on the dependencies; true with P and Q the factors.
 bool ExtractFactor(TSiqsState& State, TSiqsHost& Host, PNumber P, PNumber Q);

@@ -12,6 +12,7 @@
 // the generator has no new value of a (which the table's sizes never let
 // happen) or the relations would outgrow the counts of the elimination.
 #include <algorithm>
+#include <new>
 
 #include "sieve/phasetimer.h"
 #include "sieve/sievethreads.h"
@@ -71,8 +72,12 @@ private:
 
 }  // namespace
 
-TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Options) {
-    const std::unique_ptr<TUnitSource> Units = MakeUnitSource(S, Options, S.Cursor.Unit);
+namespace {
+
+// The units of a round on Threads threads, from the cursor's on.
+TSieveEnd SieveUnits(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Options,
+                     unsigned Threads) {
+    const std::unique_ptr<TUnitSource> Units = MakeUnitSource(S, Options, Threads, S.Cursor.Unit);
     // The first round makes the collector's tables while the workers sieve
     // their first units.
     if (S.Store.Rows.empty()) {
@@ -98,6 +103,25 @@ TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Option
             return TSieveEnd::Aborted;
         }
     }
+}
+
+}  // namespace
+
+TSieveEnd SieveRound(TSiqsState& S, TSiqsHost& Host, const TSieveOptions& Options) {
+    if (Options.Threads > 1) {
+        try {
+            return SieveUnits(S, Host, Options, Options.Threads);
+        } catch (const std::bad_alloc&) {
+            // The calling thread short of memory (for the collector's
+            // tables, a value of a, or a unit given back) while the workers
+            // hold theirs: the source is gone, the workers with it and their
+            // memory freed, and the calling thread goes on alone from the
+            // unit under way, which the collector had not begun to change
+            // (the results do not depend on the threads). Short of memory
+            // alone, the run is.
+        }
+    }
+    return SieveUnits(S, Host, Options, 1);
 }
 
 bool ExtractFactor(TSiqsState& S, TSiqsHost& Host, PNumber P, PNumber Q) {

@@ -26,6 +26,11 @@ namespace siqs::detail {
 
 bool UnitA(TSiqsState& S, uint32_t Unit, TPolyA& Out) {
     while (S.AValues.size() <= Unit) {
+        // The room first: a lack of memory then changes nothing, and the
+        // value is not lost between the generator and the list.
+        if (S.AValues.size() == S.AValues.capacity()) {
+            S.AValues.reserve(2 * S.AValues.size() + 16);
+        }
         TPolyA A;
         if (!S.Generator.Next(S.Shared.Base, A)) {
             return false;
@@ -238,7 +243,14 @@ private:
                 if (FStop.load() || FExhaustedAt != NoUnit) {
                     return;
                 }
-                Slot = Claim();
+                try {
+                    Slot = Claim();
+                } catch (...) {
+                    // No memory for the next value of a: the worker ends
+                    // with no unit claimed, and whoever claims it next gets
+                    // the same value.
+                    return;
+                }
                 if (Slot == nullptr) {
                     return;
                 }
@@ -358,9 +370,9 @@ private:
 }  // namespace
 
 std::unique_ptr<TUnitSource> MakeUnitSource(TSiqsState& S, const TSieveOptions& Options,
-                                            uint32_t First) {
-    if (Options.Threads > 1) {
-        return std::make_unique<TThreadedSource>(S, Options, Options.Threads - 1, First);
+                                            unsigned Threads, uint32_t First) {
+    if (Threads > 1) {
+        return std::make_unique<TThreadedSource>(S, Options, Threads - 1, First);
     }
     return std::make_unique<TInlineSource>(S, Options, First);
 }

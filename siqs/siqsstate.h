@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <unordered_set>
 #include <vector>
 
 #include "arith/amv.h"
@@ -25,6 +24,7 @@
 #include "sieve/sievearith.h"
 #include "siqs/siqsengine.h"
 #include "siqs/siqsparams.h"
+#include "siqs/siqsvalueset.h"
 
 namespace siqs::detail {
 
@@ -145,7 +145,9 @@ struct TUnitResult {
 class TAGenerator {
 public:
     void Init(const TSiqsBase& Base, long double Target, uint16_t APrimeSize, uint16_t Multiplier);
-    // The next value of a; false when the base has no new one to give.
+    // The next value of a; false when the base has no new one to give. A
+    // lack of memory leaves the generator as it was, so that the value
+    // asked for again is the one that would have come.
     bool Next(const TSiqsBase& Base, TPolyA& Out);
     unsigned PrimesPerA() const { return FS; }
 
@@ -162,7 +164,7 @@ private:
     std::vector<uint16_t> FAllowed;  // base indices a prime of a may have, ascending
     std::vector<uint16_t> FNearest;  // s = 1: FAllowed by distance from the target
     size_t FNearestNext = 0;
-    std::unordered_set<uint64_t> FUsed;  // a mod 2^64 of every a given
+    TValueSet<uint64_t> FUsed;  // a mod 2^64 of every a given
     uint64_t FRandom = 0x9E3779B97F4A7C15ull;
     double FTolerance = 0.02;  // |ln(a / Target)| allowed
 };
@@ -184,13 +186,6 @@ struct TSiqsCursor {
     uint32_t Item = 0;          // its relations already taken
     uint32_t PolysCounted = 0;  // its polynomials already counted
     uint32_t CandidatesCounted = 0;
-};
-
-struct TU128Hash {
-    size_t operator()(u128 V) const {
-        return static_cast<size_t>((static_cast<uint64_t>(V) ^ static_cast<uint64_t>(V >> 64) * 3) *
-                                   0x9E3779B97F4A7C15ull);
-    }
 };
 
 class TSiqsState {
@@ -218,8 +213,8 @@ public:
     sieve::TCoverage Coverage;
     std::vector<TStoredRelation> Relations;  // key k names Relations[k - 1]
     std::vector<uint16_t> Factors;
-    std::unordered_set<u128, TU128Hash> Seen;  // |y| of every relation kept
-    sieve::TOnlineGauss Gauss;                 // the elimination, done as the rows are recorded
+    TValueSet<u128> Seen;       // |y| of every relation kept
+    sieve::TOnlineGauss Gauss;  // the elimination, done as the rows are recorded
     TSiqsCursor Cursor;
     int32_t RelationGoal = 0;  // relations a later round needs besides the stop rule
 

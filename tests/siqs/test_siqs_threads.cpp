@@ -271,25 +271,55 @@ TEST_F(SiqsThreadMemory, TheCallingThreadShortOfMemoryGoesOnAlone) {
 }
 
 // For real: the address space of a child process limited, so that some
-// threads cannot start and memory runs short for some of those that do.
-// The run ends as one thread's does, neither with an error nor aborted.
-TEST_F(SiqsThreadMemory, ManyThreadsUnderAnAddressSpaceLimit) {
+// threads cannot start and memory runs short for some of those that do
+// (for the generator of the values of a, a worker's sieve, a unit, or the
+// collector's tables while the workers hold the rest). The run ends as one
+// thread's does, neither with an error nor aborted.
+struct TLimitCase {
+    const char* Name;
+    int Bits;  // a semiprime of the seed, or 0 for the number below
+    unsigned Threads;
+    size_t HeadroomMB;
+};
+
+class SiqsAddressSpaceLimit : public ::testing::TestWithParam<TLimitCase> {
+protected:
+    static void SetUpTestSuite() { AmvInit(); }
+};
+
+TEST_P(SiqsAddressSpaceLimit, ManyThreadsEndAsOneThreadDoes) {
     if (!MemoryLimitAvailable()) {
         GTEST_SKIP() << "the sanitizers need more address space than a limit leaves";
     }
-    gmp_randstate_t Random;
-    gmp_randinit_default(Random);
-    gmp_randseed_ui(Random, 77);
-    const std::string Long = Semiprime(Random, 140);
-    gmp_randclear(Random);
-    const auto Summary = [&Long](unsigned Threads) {
-        const TRunDigest Run = DigestRun(Long, WithThreads(Threads));
+    std::string N = "36464902876339536752255469845916887147587037605303";  // 165 bits
+    if (GetParam().Bits > 0) {
+        gmp_randstate_t Random;
+        gmp_randinit_default(Random);
+        gmp_randseed_ui(Random, 77);
+        N = Semiprime(Random, GetParam().Bits);
+        gmp_randclear(Random);
+    }
+    const auto Summary = [&N](unsigned Threads) {
+        const TRunDigest Run = DigestRun(N, WithThreads(Threads));
         return Run.Error + " | " + std::to_string(Run.Rows) + " | " +
                std::to_string(Run.Stats.Polynomials) + " polynomials | " + Run.P;
     };
     const std::string One = Summary(1);
-    const TLimitedChild Many = RunWithMemoryLimit(size_t(24) << 20, [&] { return Summary(16); });
+    const TLimitedChild Many = RunWithMemoryLimit(GetParam().HeadroomMB << 20,
+                                                  [&] { return Summary(GetParam().Threads); });
     EXPECT_TRUE(Many.Exited) << "signal " << Many.Code;
     EXPECT_EQ(Many.Code, 0);
     EXPECT_EQ(Many.Text, One);
 }
+
+const TLimitCase LimitCases[] = {
+    {"Bits140Threads16Headroom24MB", 140, 16, 24},
+    {"Digits50Threads1024Headroom24MB", 0, 1024, 24},
+    {"Digits50Threads1024Headroom280MB", 0, 1024, 280},
+    {"Digits50Threads1024Headroom980MB", 0, 1024, 980},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, SiqsAddressSpaceLimit, ::testing::ValuesIn(LimitCases),
+                         [](const ::testing::TestParamInfo<TLimitCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
