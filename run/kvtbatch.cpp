@@ -100,7 +100,8 @@ const TBatchOption BatchOptionTable[] = {
     {"--base-size", nullptr, "N", "demande un nombre entier positif ou nul",
      "dimension de la base de factorisation du crible : 0 pour\n"
      "l'évaluation automatique (par défaut), sinon ramenée\n"
-     "entre 70 et 3400 (entre 20 et 3400 avec --siqs ; avec\n"
+     "entre 70 et 3400 (avec --siqs, entre le tiers de la\n"
+     "dimension automatique, 20 au moins, et 3400 ; avec\n"
      "--complet, celle de chaque crible)",
      TakeBaseSize},
     {"--threads", nullptr, "N", "demande un nombre de fils d'exécution entre 1 et 1024",

@@ -76,8 +76,14 @@ struct TSiqsRunStats {
     int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (SiqsPhases), over all rounds
 };
 
+// The smallest base a number of Bits bits is given when a size is asked
+// for by hand: a third of the automatic size, SiqsMinBaseSize at least.
+// Below about a quarter the relations come so rarely (or the values of a
+// run out so soon) that the run fails or goes on for hours, its partial
+// relations filling the memory.
+uint16_t SiqsSmallestBaseSize(int Bits);
 // The size asked for, settled: 0 means automatic (by the bit length); any
-// other value is brought to SiqsMinBaseSize .. SiqsMaxBaseSize.
+// other value is brought to SiqsSmallestBaseSize(Bits) .. SiqsMaxBaseSize.
 uint16_t SiqsSettleBaseSize(uint16_t BaseSize, int Bits);
 
 class TSiqsEngine {

@@ -196,11 +196,19 @@ bool RunEngine(TSiqsState& S, TSiqsHost& Host, uint16_t BaseSize, const TSieveOp
 
 using namespace siqs::detail;
 
+uint16_t SiqsSmallestBaseSize(int Bits) {
+    // Measured on balanced semiprimes of 36 to 165 bits: a quarter of the
+    // automatic size still factors each in a few times its time (at 165
+    // bits 0.3 s against 0.1 s), an eighth fails or runs for minutes from
+    // 65 bits on.
+    return std::max<uint16_t>(SiqsMinBaseSize, (SiqsParams(Bits).BaseSize + 2) / 3);
+}
+
 uint16_t SiqsSettleBaseSize(uint16_t BaseSize, int Bits) {
     if (BaseSize == 0) {
         return SiqsParams(Bits).BaseSize;
     }
-    return std::clamp(BaseSize, SiqsMinBaseSize, SiqsMaxBaseSize);
+    return std::clamp(BaseSize, SiqsSmallestBaseSize(Bits), SiqsMaxBaseSize);
 }
 
 TEngineOutcome TSiqsEngine::Run(const TNumber* Value, PNumber P, PNumber Q, int32_t& Duration,

@@ -19,7 +19,7 @@ TEST(SiqsBatch, OptionSetsTheMethodAndTheSizeReachesTheEngineSettledByItsBounds)
     const struct {
         const char* Text;
         uint16_t Settled;
-    } Cases[] = {{"10", SiqsMinBaseSize},
+    } Cases[] = {{"10", SiqsSmallestBaseSize(83)},
                  {"150", 150},
                  {"9999", SiqsMaxBaseSize},
                  {"123456", SiqsMaxBaseSize}};
@@ -80,7 +80,7 @@ TEST(SiqsBatch, HelpNamesTheOption) {
     const std::string Usage = BatchUsage();
     EXPECT_NE(Usage.find("  --siqs         crible quadratique multipolynôme\n"), std::string::npos)
         << Usage;
-    EXPECT_NE(Usage.find("(entre 20 et 3400 avec --siqs"), std::string::npos);
+    EXPECT_NE(Usage.find("(avec --siqs, entre le tiers de la\n"), std::string::npos) << Usage;
 }
 
 }  // namespace

@@ -268,7 +268,9 @@ TEST_F(SiqsRun, RefusesSizesOutsideItsRange) {
 
 TEST_F(SiqsRun, SettlesTheBaseSize) {
     EXPECT_EQ(SiqsSettleBaseSize(0, 166), SiqsParams(166).BaseSize);
-    EXPECT_EQ(SiqsSettleBaseSize(5, 166), SiqsMinBaseSize);
+    EXPECT_EQ(SiqsSettleBaseSize(5, 36), SiqsMinBaseSize);
+    EXPECT_EQ(SiqsSmallestBaseSize(166), (SiqsParams(166).BaseSize + 2) / 3);
+    EXPECT_EQ(SiqsSettleBaseSize(5, 166), SiqsSmallestBaseSize(166));
     EXPECT_EQ(SiqsSettleBaseSize(9999, 166), SiqsMaxBaseSize);
     EXPECT_EQ(SiqsSettleBaseSize(700, 166), 700);
     // A base asked for by hand is the one the run builds.
@@ -281,6 +283,53 @@ TEST_F(SiqsRun, SettlesTheBaseSize) {
 
 // Each phase is timed on the host's clock: here every reading is a second
 // later than the last, and each phase reads it as it starts and as it ends.
+// Every size asked for by hand factors what the automatic size factors, in
+// about the time it takes: a base too small to gather its relations (or
+// whose values of a run out) is settled to one that does.
+struct TManualCase {
+    const char* Name;
+    const char* N;
+    uint16_t Size;
+};
+
+class SiqsManualSizes : public SiqsRun, public ::testing::WithParamInterface<TManualCase> {};
+
+TEST_P(SiqsManualSizes, FactorsWhatTheAutomaticSizeFactors) {
+    const std::string N = GetParam().N;
+    const TRunOutcome Run = Factor(N, 4, nullptr, GetParam().Size);
+    EXPECT_TRUE(Factors(N, Run));
+    EXPECT_GE(Run.BaseSize, GetParam().Size);
+    EXPECT_GE(Run.BaseSize, SiqsMinBaseSize);
+}
+
+constexpr const char* N50 = "36464902876339536752255469845916887147587037605303";  // 165 bits
+constexpr const char* N25 = "7000000000402000000005031";                           // 83 bits
+
+const TManualCase ManualCases[] = {
+    {"Digits50Size1", N50, 1},
+    {"Digits50Size19", N50, 19},
+    {"Digits50Size20", N50, 20},
+    {"Digits50Size30", N50, 30},
+    {"Digits50Size69", N50, 69},
+    {"Digits50Size70", N50, 70},
+    {"Digits50Size200", N50, 200},
+    {"Digits50Size3400", N50, 3400},
+    {"Digits25Size1", N25, 1},
+    {"Digits25Size20", N25, 20},
+    {"Digits25Size30", N25, 30},
+    {"Digits25Size3400", N25, 3400},
+    {"Bits65Size20", "19521062554036862711", 20},
+    {"Bits105Size20", "37103613237741895781428280180797", 20},
+    {"Bits105Size40", "37103613237741895781428280180797", 40},
+    {"Bits135Size40", "29124155945374310328675658817803016947853", 40},
+    {"Bits155Size100", "36327980103614758189139948133848757846561530039", 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SiqsManualSizes, ::testing::ValuesIn(ManualCases),
+                         [](const ::testing::TestParamInfo<TManualCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
+
 TEST_F(SiqsRun, PhasesAreTimedOnTheHostsClock) {
     TSiqsHeadlessHost Host;
     Host.SetClock([Now = uint32_t(0)]() mutable { return Now += 1000; });

@@ -267,7 +267,7 @@ TEST_F(SiqsFormTest, ManualSizeIsSettledByTheSievesBounds) {
         uint16_t Asked;  // 0: the automatic size
     };
     const Case Cases[] = {
-        {"below the bound", "10", false, SiqsMinBaseSize},
+        {"below the bound", "10", false, SiqsSmallestBaseSize(83)},
         {"above the bound", "9999", false, SiqsMaxBaseSize},
         {"negative", "-5", false, SiqsMaxBaseSize},
         {"empty", "", false, 0},
