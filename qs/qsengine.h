@@ -29,10 +29,9 @@
 // ---------------------------------------------------------------------------
 // Sizes chosen from the bit length b of N (before the multiplier)
 
-// Bit lengths the engine accepts: 33 to 167, every value of up to 50
-// digits that reaches it.
+// Bit lengths the engine accepts: those of both sieves.
 constexpr bool QSBitsAccepted(int Bits) {
-    return Bits >= 33 && Bits <= 167;
+    return sieve::SieveBitsAccepted(Bits);
 }
 
 // Automatic factor base size: the quadratic through (33, 70), (60, 250),
@@ -74,10 +73,6 @@ constexpr uint32_t QSCapFactor = 8;
 // ---------------------------------------------------------------------------
 // What the engine reports
 
-// The phases of a round, in order; later rounds begin again at the sieve.
-constexpr TEnginePhase QSPhases[] = {TEnginePhase::FactorBase, TEnginePhase::Sieve,
-                                     TEnginePhase::Elimination, TEnginePhase::Extraction};
-
 // The reports of the sieve's progress: those both sieves share
 // (sieve::TSieveHost: the factor base's progress, the elimination's bar,
 // the trials of the extraction) and the sieve's own, besides the common
@@ -116,7 +111,7 @@ struct TQSRunStats {
     uint16_t Dependencies = 0;          // DepCount
     uint16_t Trials = 0;                // dependencies tried, over all rounds
     uint16_t Rounds = 0;                // rounds of the sieve: 1 unless the run went on
-    int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (QSPhases), over all rounds
+    int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (sieve::SievePhases), over all rounds
 };
 
 class TQSEngine {

@@ -9,11 +9,3 @@ void TQSHeadlessHost::ShowSieveProgress(uint16_t Blocks, int32_t Delta) {
     LastBlocks = Blocks;
     LastDelta = Delta;
 }
-
-void TQSHeadlessHost::ShowTrial(uint16_t Trial, uint16_t Trials) {
-    LastTrial = Trial;
-    LastTrials = Trials;
-    if (Trial == CancelAtTrial) {
-        RequestAbort();
-    }
-}

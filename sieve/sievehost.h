@@ -12,6 +12,17 @@
 
 namespace sieve {
 
+// Bit lengths both sieves accept: 33 to 167, every value of up to 50
+// digits that reaches them.
+constexpr bool SieveBitsAccepted(int Bits) {
+    return Bits >= 33 && Bits <= 167;
+}
+
+// The phases of a round of both sieves, in order, as their hosts are told
+// of them; later rounds begin again at the sieve.
+constexpr TEnginePhase SievePhases[] = {TEnginePhase::FactorBase, TEnginePhase::Sieve,
+                                        TEnginePhase::Elimination, TEnginePhase::Extraction};
+
 class TSieveHost : public virtual TEngineHost {
 public:
     // The factor base's progress: 0 at its start, 1 once its primes are

@@ -20,19 +20,14 @@
 #include "engine/enginehost.h"
 #include "sieve/sievehost.h"
 
-// Bit lengths the engine accepts: 33 to 167, every value of up to 50
-// digits that reaches it.
+// Bit lengths the engine accepts: those of both sieves.
 constexpr bool SiqsBitsAccepted(int Bits) {
-    return Bits >= 33 && Bits <= 167;
+    return sieve::SieveBitsAccepted(Bits);
 }
 
 // The factor base sizes a caller may ask for (0: chosen by the bit length).
 constexpr uint16_t SiqsMinBaseSize = 20;
 constexpr uint16_t SiqsMaxBaseSize = 3400;
-
-// The phases of a round, in order; later rounds begin again at the sieve.
-constexpr TEnginePhase SiqsPhases[] = {TEnginePhase::FactorBase, TEnginePhase::Sieve,
-                                       TEnginePhase::Elimination, TEnginePhase::Extraction};
 
 // The reports of the engine's progress: those both sieves share
 // (sieve::TSieveHost: the factor base, the elimination's bar, the trials)
@@ -73,7 +68,7 @@ struct TSiqsRunStats {
     uint16_t Dependencies = 0;          // rows that the elimination left zero
     uint16_t Trials = 0;                // dependencies tried, over all rounds
     uint16_t Rounds = 0;                // rounds of the sieve: 1 unless the run went on
-    int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (SiqsPhases), over all rounds
+    int32_t PhaseMs[4] = {0, 0, 0, 0};  // by phase (sieve::SievePhases), over all rounds
 };
 
 // The smallest base a number of Bits bits is given when a size is asked

@@ -33,7 +33,7 @@ public:
         TQSHeadlessHost::StepProgress();
         ++Steps;
     }
-    // Each phase as its number in QSPhases, 10 more for its stop.
+    // Each phase as its number in sieve::SievePhases, 10 more for its stop.
     void PhaseStarted(TEnginePhase Phase) override { Phases.push_back(int(Phase)); }
     void PhaseStopped(TEnginePhase Phase, int32_t) override { Phases.push_back(10 + int(Phase)); }
     std::vector<uint32_t> BaseTexts;
