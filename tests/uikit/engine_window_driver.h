@@ -2,18 +2,22 @@
 // Drives an engine window as a user does, for the windows' tests: the run
 // waits in the window's own loops, and a poll that runs whenever the window
 // lets messages through plays the user's part according to the state the
-// window is in.
+// window is in. The fixtures at the end hold what the windows' tests share.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "arith/amv.h"
 #include "uikit/engineform.h"
 #include "uikit/helpdocument.h"
 #include "uikit/helpwindow.h"
@@ -84,3 +88,75 @@ inline std::function<void(TWindowState)> AskHelpInEachState(TEngineForm& Form, i
         }
     };
 }
+
+// A fixture for the tests of the engine window TForm: a stand-in for the
+// main window on the screen (the form gives it the keyboard back after
+// each run), the window as its child, and what the user saw of the runs.
+template <class TForm>
+class TEngineWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AmvInit();
+        Main.resize(300, 200);
+        Main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+    }
+
+    // DriveWindow on the form; records whether the window showed and
+    // reached its end state in this run, and whether, in every run so far,
+    // the main window was disabled and the form enabled while it showed.
+    void Drive(const std::function<void()>& RunWindow,
+               const std::function<void(TWindowState)>& Step, int TimeoutMs = 30000) {
+        SawWindow = false;
+        SawEnd = false;
+        DriveWindow(
+            Form, RunWindow,
+            [&](TWindowState State) {
+                if (State != TWindowState::Hidden) {
+                    SawWindow = true;
+                    MainDisabledWhileShown =
+                        MainDisabledWhileShown && !Main.isEnabled() && Form.isEnabled();
+                }
+                SawEnd = SawEnd || State == TWindowState::End;
+                Step(State);
+            },
+            TimeoutMs);
+    }
+
+    static void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+
+    QWidget Main;  // stands in for the main window
+    TForm Form{&Main};
+    int32_t Duration = 0;
+    bool SawWindow = false;
+    bool SawEnd = false;
+    bool MainDisabledWhileShown = true;
+};
+
+// The same for a sieve window (uikit/sieveform.h): its run splits a value
+// into P and Q, and its size box takes a typed size.
+template <class TForm>
+class TSieveWindowTest : public TEngineWindowTest<TForm> {
+protected:
+    // Runs Factorize on Value, given in decimal, into P and Q (cleared
+    // first); Duration is the caller's.
+    void RunSieve(const char* Value, const std::function<void(TWindowState)>& Step,
+                  int TimeoutMs = 30000) {
+        TNumberHolder V;
+        NumFromStr(Value, V);
+        NumSetWord(0, P);
+        NumSetWord(0, Q);
+        this->Drive([&] { this->Form.Factorize(V, P, Q, this->Duration); }, Step, TimeoutMs);
+    }
+
+    // Leaves the automatic size for the manual one and types Text.
+    void TypeSize(const QString& Text) {
+        if (this->Form.PFBSCheckBox->isChecked()) {
+            QTest::mouseClick(this->Form.PFBSCheckBox, Qt::LeftButton);
+        }
+        this->Form.PFBSEdit->setText(Text);
+    }
+
+    TNumberHolder P;
+    TNumberHolder Q;
+};

@@ -50,15 +50,8 @@ public:
     std::function<void(TSplitMethod)> OnMethod;
 };
 
-class CompleteFormTest : public ::testing::Test {
+class CompleteFormTest : public TEngineWindowTest<TWatchedForm> {
 protected:
-    void SetUp() override {
-        AmvInit();
-        Main.resize(300, 200);
-        Main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
-    }
-
     // Runs the window on Value (a composite entry, with the entries of
     // Before) while Step plays the user at every poll. A run that does not
     // end in time is ended through the buttons, so that a fault fails the
@@ -76,15 +69,7 @@ protected:
         Journal = TRecordingJournal();
         Duration = 0;
         TEngineOutcome Outcome = TEngineOutcome::Refused;
-        DriveWindow(
-            Form, [&] { Outcome = Form.FactorizeCompletely(Factors, Journal, Duration); },
-            [&](TState State) {
-                if (State != TState::Hidden) {
-                    MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
-                }
-                SawEnd = SawEnd || State == TState::End;
-                Step(State);
-            });
+        Drive([&] { Outcome = Form.FactorizeCompletely(Factors, Journal, Duration); }, Step);
         return Outcome;
     }
 
@@ -96,16 +81,9 @@ protected:
         return Lines;
     }
 
-    static void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
-
-    QWidget Main;  // stands in for the main window
-    TWatchedForm Form{&Main};
     std::vector<std::pair<std::string, TFactorKind>> Before;
     TFactorList Factors;
     TRecordingJournal Journal;
-    int32_t Duration = 0;
-    bool SawEnd = false;
-    bool MainDisabledWhileShown = true;
 };
 
 TEST_F(CompleteFormTest, ReadyStateShowsTheValueAndCancelSplitsNothing) {

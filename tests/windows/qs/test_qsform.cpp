@@ -104,61 +104,19 @@ void PostClick(QPushButton* Button) {
 
 using TState = TWindowState;
 
-class QSFormTest : public ::testing::Test {
+class QSFormTest : public TSieveWindowTest<TRecordingForm> {
 protected:
-    // The main window is on the screen, as in the program: the form gives
-    // it the keyboard back after each run.
-    void SetUp() override {
-        Main.resize(300, 200);
-        Main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
-    }
-
     // Runs Factorize on Value; Step plays the user at every poll. A run
     // that does not end in time is ended through the buttons, so that a
     // fault fails the test instead of hanging the suite.
     void Run(const char* Value, const std::function<void(TState)>& Step) {
-        const TNum V(Value);
-        NumSetWord(0, P);
-        NumSetWord(0, Q);
         Form.Stopped.clear();
         Form.Reported.clear();
         Form.Shown.clear();
         Form.SieveStarts.clear();
-        SawEnd = false;
-        DriveWindow(
-            Form, [&] { Form.Factorize(V, P, Q, Duration); },
-            [&](TState State) {
-                if (State != TState::Hidden) {
-                    SawWindow = true;
-                    MainDisabledWhileShown =
-                        MainDisabledWhileShown && !Main.isEnabled() && Form.isEnabled();
-                }
-                SawEnd = SawEnd || State == TState::End;
-                Step(State);
-            },
-            20000);
+        RunSieve(Value, Step, 20000);
         Form.OnMessagePoint = nullptr;
     }
-
-    static void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
-
-    // Leaves the automatic size for the manual one and types Text.
-    void TypeSize(const QString& Text) {
-        if (Form.PFBSCheckBox->isChecked()) {
-            QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
-        }
-        Form.PFBSEdit->setText(Text);
-    }
-
-    QWidget Main;  // stands in for the main window
-    TRecordingForm Form{&Main};
-    TNumberHolder P;
-    TNumberHolder Q;
-    int32_t Duration = 0;
-    bool SawWindow = false;
-    bool SawEnd = false;
-    bool MainDisabledWhileShown = true;
 };
 
 TEST_F(QSFormTest, ValuesOutsideTheSieveRangeAreRefusedWithoutAWindow) {

@@ -77,37 +77,16 @@ private:
 
 using TState = TWindowState;
 
-class SiqsFormTest : public ::testing::Test {
+class SiqsFormTest : public TSieveWindowTest<TRecordingForm> {
 protected:
-    void SetUp() override {
-        AmvInit();
-        Main.resize(300, 200);
-        Main.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
-    }
-
     // Runs Factorize on Value; Step plays the user at every poll. A run
     // that does not end in time is ended through the buttons.
     void Run(const char* Value, const std::function<void(TState)>& Step) {
-        TNumberHolder V;
-        NumFromStr(Value, V);
-        NumSetWord(0, P);
-        NumSetWord(0, Q);
         Duration = 0;
         Form.Started.clear();
         Form.Stopped.clear();
         Form.Reported.clear();
-        SawWindow = SawEnd = false;
-        DriveWindow(
-            Form, [&] { Form.Factorize(V, P, Q, Duration); },
-            [&](TState State) {
-                if (State != TState::Hidden) {
-                    SawWindow = true;
-                    MainDisabledWhileShown = MainDisabledWhileShown && !Main.isEnabled();
-                }
-                SawEnd = SawEnd || State == TState::End;
-                Step(State);
-            });
+        RunSieve(Value, Step);
         Form.OnMessagePoint = nullptr;
     }
 
@@ -124,24 +103,6 @@ protected:
             }
         });
     }
-
-    static void Click(QPushButton* Button) { QTest::mouseClick(Button, Qt::LeftButton); }
-
-    void TypeSize(const QString& Text) {
-        if (Form.PFBSCheckBox->isChecked()) {
-            QTest::mouseClick(Form.PFBSCheckBox, Qt::LeftButton);
-        }
-        Form.PFBSEdit->setText(Text);
-    }
-
-    QWidget Main;  // stands in for the main window
-    TRecordingForm Form{&Main};
-    TNumberHolder P;
-    TNumberHolder Q;
-    int32_t Duration = 0;
-    bool SawWindow = false;
-    bool SawEnd = false;
-    bool MainDisabledWhileShown = true;
 };
 
 TEST_F(SiqsFormTest, ValuesOutsideTheSieveRangeAreRefusedWithoutAWindow) {
