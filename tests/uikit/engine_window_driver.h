@@ -89,6 +89,27 @@ inline std::function<void(TWindowState)> AskHelpInEachState(TEngineForm& Form, i
     };
 }
 
+// A step for DriveWindow that tries to close the window in the ready state
+// at the first poll there (Alt+F4 to the window and to its OK button, then
+// a close from outside), and at the next records in StillReady whether the
+// window is still shown and ready, then clicks Cancel.
+inline std::function<void(TWindowState)> TryToCloseTheReadyState(TEngineForm& Form,
+                                                                 bool& StillReady) {
+    return [&Form, &StillReady, Polls = 0](TWindowState State) mutable {
+        if (State != TWindowState::Ready) {
+            return;
+        }
+        if (++Polls == 1) {
+            QTest::keyClick(&Form, Qt::Key_F4, Qt::AltModifier);
+            QTest::keyClick(Form.OKBtn, Qt::Key_F4, Qt::AltModifier);
+            Form.close();
+        } else if (!Form.CancelClicked()) {
+            StillReady = Form.isVisible() && !Form.OKClicked();
+            QTest::mouseClick(Form.CancelBtn, Qt::LeftButton);
+        }
+    };
+}
+
 // A fixture for the tests of the engine window TForm: a stand-in for the
 // main window on the screen (the form gives it the keyboard back after
 // each run), the window as its child, and what the user saw of the runs.

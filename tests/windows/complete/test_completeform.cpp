@@ -207,20 +207,8 @@ TEST_F(CompleteFormTest, FailureShowsTheNoticeUntilTheNextRun) {
 }
 
 TEST_F(CompleteFormTest, AltF4AndOutsideClosesLeaveTheReadyStateAlone) {
-    int Polls = 0;
     bool StillReady = false;
-    Run(ThreePrimes, [&](TState State) {
-        if (State != TState::Ready) {
-            return;
-        }
-        if (++Polls == 1) {
-            QTest::keyClick(&Form, Qt::Key_F4, Qt::AltModifier);
-            Form.close();
-        } else if (!Form.CancelClicked()) {
-            StillReady = Form.isVisible() && !Form.OKClicked();
-            Click(Form.CancelBtn);
-        }
-    });
+    Run(ThreePrimes, TryToCloseTheReadyState(Form, StillReady));
     EXPECT_TRUE(StillReady);
     EXPECT_EQ(Journal.Splits, 0);
 }

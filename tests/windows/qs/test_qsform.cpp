@@ -178,21 +178,8 @@ TEST_F(QSFormTest, CancelOrEscapeInTheReadyStateRunsNoPhase) {
 }
 
 TEST_F(QSFormTest, AltF4AndOutsideClosesLeaveTheReadyStateAlone) {
-    int Polls = 0;
     bool StillReady = false;
-    Run(N25, [&](TState State) {
-        if (State != TState::Ready) {
-            return;
-        }
-        if (++Polls == 1) {
-            QTest::keyClick(&Form, Qt::Key_F4, Qt::AltModifier);
-            QTest::keyClick(Form.OKBtn, Qt::Key_F4, Qt::AltModifier);
-            Form.close();
-        } else if (!Form.CancelClicked()) {
-            StillReady = Form.isVisible() && !Form.OKClicked();
-            Click(Form.CancelBtn);
-        }
-    });
+    Run(N25, TryToCloseTheReadyState(Form, StillReady));
     EXPECT_TRUE(StillReady);
     EXPECT_TRUE(Form.Stopped.empty());
     EXPECT_TRUE(Main.isEnabled());
