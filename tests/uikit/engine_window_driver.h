@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "arith/amv.h"
@@ -159,6 +161,28 @@ protected:
 template <class TForm>
 class TSieveWindowTest : public TEngineWindowTest<TForm> {
 protected:
+    // Values that both sieves split: a 25-digit semiprime and its factors,
+    // a 30-digit one; and a 40-bit prime that no trial can split.
+    static constexpr const char* N25 = "7000000000402000000005031";
+    static constexpr const char* N25P = "1000000000039";
+    static constexpr const char* N25Q = "7000000000129";
+    static constexpr const char* N30 = "200000000000064100000000000651";
+    static constexpr const char* Prime40Bits = "549755826233";
+
+    static std::string ToDecimal(const TNumber* X) {
+        std::string S;
+        NumToStr(X, 0, S);
+        return S;
+    }
+
+    // P and Q in decimal, sorted as texts: the order of the factors does
+    // not matter.
+    std::vector<std::string> SortedFactors() const {
+        std::vector<std::string> Factors = {ToDecimal(P), ToDecimal(Q)};
+        std::sort(Factors.begin(), Factors.end());
+        return Factors;
+    }
+
     // Runs Factorize on Value, given in decimal, into P and Q (cleared
     // first); Duration is the caller's.
     void RunSieve(const char* Value, const std::function<void(TWindowState)>& Step,

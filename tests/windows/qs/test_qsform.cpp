@@ -32,20 +32,9 @@
 
 namespace {
 
-// A 25-digit semiprime and its factors, a 40-bit semiprime whose automatic
-// size (93) differs from the bounds, a 40-bit prime that no trial can split.
-constexpr const char* N25 = "7000000000402000000005031";
-constexpr const char* N25P = "1000000000039";
-constexpr const char* N25Q = "7000000000129";
-constexpr const char* N30 = "200000000000064100000000000651";
+// Besides the sieves' common values (tests/uikit/engine_window_driver.h),
+// a 40-bit semiprime whose automatic size (93) differs from the bounds.
 constexpr const char* N40Bits = "1000084000243";
-constexpr const char* Prime40Bits = "549755826233";
-
-std::string ToDecimal(const TNumber* X) {
-    std::string S;
-    NumToStr(X, 0, S);
-    return S;
-}
 
 class TNum {
 public:
@@ -230,9 +219,7 @@ TEST_F(QSFormTest, FullRunFactorsTheSemiprimeAndAddsEveryPhase) {
     EXPECT_TRUE(Main.isEnabled());
     EXPECT_FALSE(Form.isVisible());
 
-    std::vector<std::string> Factors = {ToDecimal(P), ToDecimal(Q)};
-    std::sort(Factors.begin(), Factors.end());
-    EXPECT_EQ(Factors, (std::vector<std::string>{N25P, N25Q}));
+    EXPECT_EQ(SortedFactors(), (std::vector<std::string>{N25P, N25Q}));
 
     ASSERT_EQ(Form.Stopped.size(), 4u);
     int32_t Sum = 0;

@@ -28,20 +28,6 @@
 
 namespace {
 
-// A 25-digit semiprime and its factors, a 30-digit one, a 40-bit prime
-// that no trial can split.
-constexpr const char* N25 = "7000000000402000000005031";
-constexpr const char* N25P = "1000000000039";
-constexpr const char* N25Q = "7000000000129";
-constexpr const char* N30 = "200000000000064100000000000651";
-constexpr const char* Prime40Bits = "549755826233";
-
-std::string ToDecimal(const TNumber* X) {
-    std::string S;
-    NumToStr(X, 0, S);
-    return S;
-}
-
 // Records the phases' times, and lets a test act where the run lets
 // messages through.
 class TRecordingForm : public TSiqsForm {
@@ -179,9 +165,7 @@ TEST_F(SiqsFormTest, FullRunShowsEachStateAndAddsEveryPhase) {
     });
     EXPECT_TRUE(Seen.Ready && Seen.Running && Seen.End && MainDisabledWhileShown);
     EXPECT_FALSE(Form.isVisible());
-    std::vector<std::string> Factors = {ToDecimal(P), ToDecimal(Q)};
-    std::sort(Factors.begin(), Factors.end());
-    EXPECT_EQ(Factors, (std::vector<std::string>{N25P, N25Q}));
+    EXPECT_EQ(SortedFactors(), (std::vector<std::string>{N25P, N25Q}));
     ASSERT_EQ(Form.Stopped.size(), 4u);
     int32_t Sum = 0;
     for (const auto& [Phase, Ms] : Form.Stopped) {
