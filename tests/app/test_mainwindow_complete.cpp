@@ -19,24 +19,19 @@
 
 namespace {
 
-const QString Separator = QStringLiteral(" ") + QString(75, QLatin1Char('='));
-
-class CompleteMainWindowTest : public ::testing::Test {
+class CompleteMainWindowTest : public TMainWindowTest {
 protected:
     void SetUp() override {
         Form.SetCompleteEngine(&CompleteForm);
-        Form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-        Form.activateWindow();
-        Form.Memo()->setFocus();
+        TMainWindowTest::SetUp();
     }
 
     // Presses F9 (or chooses Item) with N set to Decimal; the user clicks
     // OK in the window's ready and end states, or Abort once the run is
     // under way when asked.
     void PressF9(const char* Decimal, bool Abort = false, QAction* Item = nullptr) {
-        const TMainWindowRun Seen = RunFromMainWindow(
-            Form, CompleteForm, Decimal,
+        RunCommand(
+            CompleteForm, Decimal,
             [&] {
                 if (Item != nullptr) {
                     Item->trigger();
@@ -45,16 +40,11 @@ protected:
                 }
             },
             Abort);
-        SawWindow = Seen.SawWindow;
-        MainDisabled = MainDisabled && Seen.MainDisabled;
     }
 
     QAction* Action(const char* Name) { return Form.findChild<QAction*>(Name); }
 
-    TMainForm Form;
     TCompleteForm CompleteForm{&Form};
-    bool SawWindow = false;
-    bool MainDisabled = true;
 };
 
 TEST_F(CompleteMainWindowTest, MenuItemsCarryF9AndNeedN) {
@@ -90,7 +80,7 @@ TEST_F(CompleteMainWindowTest, F9WritesTheWholeFactorisationIntoTheEditor) {
     };
     EXPECT_EQ(Lines.mid(Lines.size() - 6, 4), Tail);
     EXPECT_TRUE(Lines[Lines.size() - 2].startsWith(" Durée de la factorisation : "));
-    EXPECT_EQ(Lines.back(), Separator);
+    EXPECT_EQ(Lines.back(), ReportSeparator);
     EXPECT_TRUE(SawWindow);
     EXPECT_TRUE(MainDisabled);
     EXPECT_TRUE(Form.isEnabled());
@@ -109,7 +99,7 @@ TEST_F(CompleteMainWindowTest, AbortLeavesTheReportWholeAndTheProgramReady) {
     EXPECT_TRUE(Action("CompleteItem")->isEnabled());
     // The next run goes to its end.
     PressF9("1000000016000000063", false, Action("CompleteItem"));
-    EXPECT_EQ(Form.Memo()->Lines().last(), Separator);
+    EXPECT_EQ(Form.Memo()->Lines().last(), ReportSeparator);
     EXPECT_TRUE(Form.Memo()->Lines().contains(" N = 1 000 000 007 x 1 000 000 009"))
         << Form.Memo()->Lines().join("\n").toStdString();
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -16,70 +15,29 @@
 
 namespace {
 
-const QString Separator = QStringLiteral(" ") + QString(75, QLatin1Char('='));
-const QString DurationPrefix = QStringLiteral(" Durée de la factorisation : ");
-
-class QSMainWindowTest : public ::testing::Test {
+class QSMainWindowTest : public TMainWindowTest {
 protected:
     void SetUp() override {
         Form.SetEngines(nullptr, &QSForm);
-        Form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-        Form.activateWindow();
-        Form.Memo()->setFocus();
+        TMainWindowTest::SetUp();
     }
 
     // Presses F11 with N set to Decimal; the user clicks OK in the sieve
     // window's ready and end states.
     void PressF11(const char* Decimal) {
-        const TMainWindowRun Seen = RunFromMainWindow(
-            Form, QSForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F11); });
-        SawWindow = Seen.SawWindow;
-        MainDisabled = Seen.MainDisabled;
+        RunCommand(QSForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F11); });
     }
 
     // The editor's lines with the duration replaced by a mark, once its
     // form has been checked.
-    QStringList MaskedLines() {
-        QStringList Lines = Form.Memo()->Lines();
-        static const QRegularExpression Duration(QStringLiteral("^(\\d+ s|\\d+ mn \\d\\d s)$"));
-        for (QString& Line : Lines) {
-            if (Line.startsWith(DurationPrefix)) {
-                EXPECT_TRUE(Duration.match(Line.mid(DurationPrefix.size())).hasMatch())
-                    << Line.toStdString();
-                Line = DurationPrefix + QStringLiteral("<durée>");
-            }
-        }
-        return Lines;
-    }
+    QStringList MaskedLines() { return MaskDuration(Form.Memo()->Lines()); }
 
-    TMainForm Form;
     TQSForm QSForm{&Form};
-    bool SawWindow = false;
-    bool MainDisabled = true;
 };
 
 TEST_F(QSMainWindowTest, F11FactorsA25DigitSemiprimeIntoTheEditor) {
     PressF11("7000000000402000000005031");
-    const QStringList Expected = {
-        QString(),
-        Separator,
-        QStringLiteral(" FACTORISATION (Crible quadratique)"),
-        QString(),
-        QStringLiteral(" N = 7 000 000 000 402 000 000 005 031"),
-        QStringLiteral(" 25 chiffres - Composé"),
-        QString(),
-        QStringLiteral(" N = P x Q"),
-        QStringLiteral(" ~~~~~~~~~"),
-        QStringLiteral(" P = 1 000 000 000 039"),
-        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
-        QString(),
-        QStringLiteral(" Q = 7 000 000 000 129"),
-        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
-        QString(),
-        DurationPrefix + QStringLiteral("<durée>"),
-        Separator,
-    };
+    const QStringList Expected = SemiprimeReport(QStringLiteral("Crible quadratique"));
     EXPECT_EQ(MaskedLines(), Expected);
     EXPECT_TRUE(SawWindow);
     EXPECT_TRUE(MainDisabled);
@@ -101,7 +59,7 @@ TEST_F(QSMainWindowTest, F11FactorsA167BitProductOfTwo25DigitPrimes) {
         QStringLiteral(" 25 chiffres - Probablement premier (fpp-20)"),
         QString(),
         DurationPrefix + QStringLiteral("<durée>"),
-        Separator,
+        ReportSeparator,
     };
     ASSERT_GE(Lines.size(), Tail.size());
     EXPECT_EQ(Lines.mid(Lines.size() - Tail.size()), Tail);

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -18,32 +17,20 @@
 
 namespace {
 
-const QString Separator = QStringLiteral(" ") + QString(75, QLatin1Char('='));
-const QString DurationPrefix = QStringLiteral(" Durée de la factorisation : ");
-
-class SiqsMainWindowTest : public ::testing::Test {
+class SiqsMainWindowTest : public TMainWindowTest {
 protected:
     void SetUp() override {
         Form.SetSiqsEngine(&SiqsForm);
-        Form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-        Form.activateWindow();
-        Form.Memo()->setFocus();
+        TMainWindowTest::SetUp();
     }
 
     // Presses F12 with N set to Decimal; the user clicks OK in the sieve
     // window's ready and end states.
     void PressF12(const char* Decimal) {
-        const TMainWindowRun Seen = RunFromMainWindow(
-            Form, SiqsForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F12); });
-        SawWindow = Seen.SawWindow;
-        MainDisabled = Seen.MainDisabled;
+        RunCommand(SiqsForm, Decimal, [this] { QTest::keyClick(Form.Memo(), Qt::Key_F12); });
     }
 
-    TMainForm Form;
     TSiqsForm SiqsForm{&Form};
-    bool SawWindow = false;
-    bool MainDisabled = true;
 };
 
 TEST_F(SiqsMainWindowTest, MenuItemsCarryF12AndNeedN) {
@@ -63,33 +50,9 @@ TEST_F(SiqsMainWindowTest, MenuItemsCarryF12AndNeedN) {
 
 TEST_F(SiqsMainWindowTest, F12FactorsA25DigitSemiprimeIntoTheEditor) {
     PressF12("7000000000402000000005031");
-    QStringList Lines = Form.Memo()->Lines();
-    static const QRegularExpression Duration(QStringLiteral("^(\\d+ s|\\d+ mn \\d\\d s)$"));
-    for (QString& Line : Lines) {
-        if (Line.startsWith(DurationPrefix)) {
-            EXPECT_TRUE(Duration.match(Line.mid(DurationPrefix.size())).hasMatch());
-            Line = DurationPrefix + QStringLiteral("<durée>");
-        }
-    }
-    const QStringList Expected = {
-        QString(),
-        Separator,
-        QStringLiteral(" FACTORISATION (Crible quadratique multipolynôme)"),
-        QString(),
-        QStringLiteral(" N = 7 000 000 000 402 000 000 005 031"),
-        QStringLiteral(" 25 chiffres - Composé"),
-        QString(),
-        QStringLiteral(" N = P x Q"),
-        QStringLiteral(" ~~~~~~~~~"),
-        QStringLiteral(" P = 1 000 000 000 039"),
-        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
-        QString(),
-        QStringLiteral(" Q = 7 000 000 000 129"),
-        QStringLiteral(" 13 chiffres - Probablement premier (fpp-20)"),
-        QString(),
-        DurationPrefix + QStringLiteral("<durée>"),
-        Separator,
-    };
+    const QStringList Lines = MaskDuration(Form.Memo()->Lines());
+    const QStringList Expected =
+        SemiprimeReport(QStringLiteral("Crible quadratique multipolynôme"));
     EXPECT_EQ(Lines, Expected);
     EXPECT_TRUE(SawWindow);
     EXPECT_TRUE(MainDisabled);
