@@ -112,6 +112,18 @@ inline std::function<void(TWindowState)> TryToCloseTheReadyState(TEngineForm& Fo
     };
 }
 
+// For a test's own subclass of a window: what the test does at the points
+// where the run lets messages through (the subclass calls Notify there);
+// what it posts is delivered before the engine goes on.
+struct TMessagePointHook {
+    std::function<void()> OnMessagePoint;
+    void Notify() {
+        if (OnMessagePoint) {
+            OnMessagePoint();
+        }
+    }
+};
+
 // A fixture for the tests of the engine window TForm: a stand-in for the
 // main window on the screen (the form gives it the keyboard back after
 // each run), the window as its child, and what the user saw of the runs.
@@ -156,8 +168,9 @@ protected:
     bool MainDisabledWhileShown = true;
 };
 
-// The same for a sieve window (uikit/sieveform.h): its run splits a value
-// into P and Q, and its size box takes a typed size.
+// The same for a sieve window (uikit/sieveform.h), TForm deriving from it
+// and from TMessagePointHook: its run splits a value into P and Q, and its
+// size box takes a typed size.
 template <class TForm>
 class TSieveWindowTest : public TEngineWindowTest<TForm> {
 protected:
@@ -184,7 +197,8 @@ protected:
     }
 
     // Runs Factorize on Value, given in decimal, into P and Q (cleared
-    // first); Duration is the caller's.
+    // first); Duration is the caller's. The form's message point hook
+    // (TMessagePointHook) serves this run only.
     void RunSieve(const char* Value, const std::function<void(TWindowState)>& Step,
                   int TimeoutMs = 30000) {
         TNumberHolder V;
@@ -192,6 +206,7 @@ protected:
         NumSetWord(0, P);
         NumSetWord(0, Q);
         this->Drive([&] { this->Form.Factorize(V, P, Q, this->Duration); }, Step, TimeoutMs);
+        this->Form.OnMessagePoint = nullptr;
     }
 
     // Leaves the automatic size for the manual one and types Text.

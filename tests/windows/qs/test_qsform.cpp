@@ -48,7 +48,7 @@ private:
 // Records the phase times that the engine reports, in order, and lets a
 // test act at the points where the run lets messages through: what the
 // test posts there is delivered before the engine goes on.
-class TRecordingForm : public TQSForm {
+class TRecordingForm : public TQSForm, public TMessagePointHook {
 public:
     using TQSForm::TQSForm;
     void PhaseStopped(TEnginePhase Phase, int32_t Ms) override {
@@ -75,14 +75,6 @@ public:
     std::vector<std::pair<uint16_t, int32_t>> Reported;
     std::vector<std::pair<QString, QString>> Shown;
     std::vector<std::pair<int, QString>> SieveStarts;
-    std::function<void()> OnMessagePoint;
-
-private:
-    void Notify() {
-        if (OnMessagePoint) {
-            OnMessagePoint();
-        }
-    }
 };
 
 // What a user does at a point where the window lets messages through: the
@@ -104,7 +96,6 @@ protected:
         Form.Shown.clear();
         Form.SieveStarts.clear();
         RunSieve(Value, Step, 20000);
-        Form.OnMessagePoint = nullptr;
     }
 };
 

@@ -30,7 +30,7 @@ namespace {
 
 // Records the phases' times, and lets a test act where the run lets
 // messages through.
-class TRecordingForm : public TSiqsForm {
+class TRecordingForm : public TSiqsForm, public TMessagePointHook {
 public:
     using TSiqsForm::TSiqsForm;
     void PhaseStarted(TEnginePhase Phase) override {
@@ -51,14 +51,6 @@ public:
     std::vector<TEnginePhase> Started;
     std::vector<std::pair<TEnginePhase, int32_t>> Stopped;
     std::vector<std::pair<uint32_t, int32_t>> Reported;
-    std::function<void()> OnMessagePoint;
-
-private:
-    void Notify() {
-        if (OnMessagePoint) {
-            OnMessagePoint();
-        }
-    }
 };
 
 using TState = TWindowState;
@@ -73,7 +65,6 @@ protected:
         Form.Stopped.clear();
         Form.Reported.clear();
         RunSieve(Value, Step);
-        Form.OnMessagePoint = nullptr;
     }
 
     // Runs Value to its end, Before acting in the ready state.
