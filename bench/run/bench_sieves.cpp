@@ -5,8 +5,9 @@
 //   build/bin/bench_sieves --sample 40 --tables peers
 //   build/bin/bench_sieves --tables scaling,crossing,memory --threads 15
 //   options: --sample N (40), --sizes 46,48,50,167, --threads N (the
-//   machine's), --no-gp, --no-flint, --no-classic (its one thread is slow),
-//   --tables peers,scaling,crossing,memory, and Google Benchmark's own
+//   machine's), --reps N (3, the scaling table's), --no-gp, --no-flint,
+//   --no-classic (its one thread is slow), --tables
+//   peers,scaling,crossing,memory, and Google Benchmark's own
 //
 // peers: on the seeded samples of bench_qs (bench/bench_samples.h), 46, 48
 // and 50 digits and the 50-digit numbers of 167 bits, the median time of
@@ -17,8 +18,9 @@
 // ratios: the new sieve over gp with one thread and with all, its speed-up
 // and the speed-up a thread, and the classic over the new.
 // scaling: the new sieve on 1, 2, 4, 8 threads and all, at 48 and 50
-// digits, on the first numbers of the samples: the speed-up over one thread
-// and over the count of threads.
+// digits (or the sizes given), on the first numbers of the samples, each
+// number on every count in turn and its best of --reps runs kept: the
+// speed-up over one thread and over the count of threads.
 // crossing: both sieves at 30 to 50 digits, one thread and all, where the
 // new one overtakes the classic one.
 // memory: the peak resident memory of a process that factors the first
@@ -218,6 +220,8 @@ std::string Ratio(double a, double b) {
 struct TOptions {
     int Sample = 40;
     std::vector<int> Sizes = {46, 48, 50, 167};
+    bool SizesGiven = false;  // the scaling table's are 48 and 50 unless given
+    int Reps = 3;             // the scaling table's runs of each number on each count
     unsigned Threads = QSDefaultThreads();
     bool Gp = true, Flint = true, Classic = true;
     std::vector<std::string> Tables = {"peers", "scaling", "crossing", "memory"};
@@ -284,25 +288,37 @@ void ScalingTable(const TOptions& O) {
         Threads.push_back(O.Threads);
     }
     std::printf(
-        "\nThe new sieve on threads (the first %d numbers of each sample): median ms, "
-        "speed-up over one thread, and that over the threads\n",
-        Count);
-    for (const int Size : {48, 50}) {
+        "\nThe new sieve on threads (the first %d numbers of each sample, each number on every "
+        "count in turn, its best of %d): median ms, speed-up over one thread, and that over the "
+        "threads\n",
+        Count, O.Reps);
+    for (const int Size : O.SizesGiven ? O.Sizes : std::vector<int>{48, 50}) {
         const std::vector<std::string> Numbers = Sample(Size, Count);
-        double One = 0;
-        for (const unsigned t : Threads) {
-            TColumn Column;
-            for (const std::string& N : Numbers) {
-                Column.Runs.push_back(RunSiqs(N, t));
+        // The counts of threads in turn on each number, so that the machine's
+        // drifts fall on all of them alike.
+        std::vector<TColumn> Columns(Threads.size());
+        for (const std::string& N : Numbers) {
+            std::vector<TTimed> Best(Threads.size());
+            for (int r = 0; r < O.Reps; ++r) {
+                for (size_t t = 0; t < Threads.size(); ++t) {
+                    const TTimed T = RunSiqs(N, Threads[t]);
+                    if (r == 0 || T.Ms < Best[t].Ms) {
+                        Best[t] = T;
+                    }
+                }
             }
-            if (t == 1) {
-                One = Column.Median();
+            for (size_t t = 0; t < Threads.size(); ++t) {
+                Columns[t].Runs.push_back(Best[t]);
             }
-            const double SpeedUp = One / Column.Median();
-            std::printf("%-9s %3u threads %14s  speed-up %5.2f  /thread %4.2f\n",
-                        SizeName(Size).c_str(), t, Column.Text().c_str(), SpeedUp, SpeedUp / t);
-            std::fflush(stdout);
         }
+        const double One = Columns[0].Median();
+        for (size_t t = 0; t < Threads.size(); ++t) {
+            const double SpeedUp = One / Columns[t].Median();
+            std::printf("%-9s %3u threads %14s  speed-up %5.2f  /thread %4.2f\n",
+                        SizeName(Size).c_str(), Threads[t], Columns[t].Text().c_str(), SpeedUp,
+                        SpeedUp / Threads[t]);
+        }
+        std::fflush(stdout);
     }
 }
 
@@ -493,6 +509,9 @@ int main(int argc, char** argv) {
             O.Sample = std::max(1, std::atoi(argv[++i]));
         } else if (Arg("--sizes")) {
             O.Sizes = ListOf(argv[++i]);
+            O.SizesGiven = true;
+        } else if (Arg("--reps")) {
+            O.Reps = std::max(1, std::atoi(argv[++i]));
         } else if (Arg("--threads")) {
             O.Threads = std::max(1u, QSParseThreads(argv[++i]));
         } else if (Arg("--tables")) {
