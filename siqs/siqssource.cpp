@@ -109,10 +109,14 @@ public:
         std::unique_lock Lock(FMutex);
         if (FHolding) {
             // The collector is done with the unit it took last: its slot
-            // comes free for a later one.
+            // comes free for a later one, which one waiting worker claims.
             FHolding = false;
             ++FTaken;
-            FChanged.notify_all();
+            if (FIdleWorkers > 0) {
+                Lock.unlock();
+                FRoom.notify_one();
+                Lock.lock();
+            }
         }
         for (;;) {
             if (FExhaustedAt == FTaken) {
@@ -180,7 +184,9 @@ public:
                 }
                 continue;
             }
-            FChanged.wait(Lock);
+            FCollectorWaits = true;
+            FUnitDone.wait(Lock);
+            FCollectorWaits = false;
         }
     }
 
@@ -211,7 +217,8 @@ private:
         TSlot& Slot = SlotOf(FClaimed);
         if (!UnitA(FState, FClaimed, Slot.A)) {
             FExhaustedAt = FClaimed;
-            FChanged.notify_all();
+            FRoom.notify_all();
+            FUnitDone.notify_all();
             return nullptr;
         }
         Slot.Done = false;
@@ -232,34 +239,39 @@ private:
         } catch (...) {
             return;
         }
+        std::unique_lock Lock(FMutex);
         for (;;) {
-            TSlot* Slot = nullptr;
-            {
-                std::unique_lock Lock(FMutex);
-                FChanged.wait(Lock, [this] {
-                    return FStop.load() || FExhaustedAt != NoUnit ||
-                           FClaimed < FTaken + FSlots.size();
-                });
-                if (FStop.load() || FExhaustedAt != NoUnit) {
-                    return;
-                }
-                try {
-                    Slot = Claim();
-                } catch (...) {
-                    // No memory for the next value of a: the worker ends
-                    // with no unit claimed, and whoever claims it next gets
-                    // the same value.
-                    return;
-                }
-                if (Slot == nullptr) {
-                    return;
-                }
+            ++FIdleWorkers;
+            FRoom.wait(Lock, [this] {
+                return FStop.load() || FExhaustedAt != NoUnit || FClaimed < FTaken + FSlots.size();
+            });
+            --FIdleWorkers;
+            if (FStop.load() || FExhaustedAt != NoUnit) {
+                return;
             }
+            TSlot* Slot = nullptr;
+            try {
+                Slot = Claim();
+            } catch (...) {
+                // No memory for the next value of a: the worker ends
+                // with no unit claimed, and whoever claims it next gets
+                // the same value.
+                return;
+            }
+            if (Slot == nullptr) {
+                return;
+            }
+            Lock.unlock();
             const TFill End = Fill(*Sieve, *Slot);
-            std::lock_guard Lock(FMutex);
+            Lock.lock();
             Slot->Done = true;
             Slot->GivenBack = End != TFill::Complete;
-            FChanged.notify_all();
+            // The collector waits for one unit only: the next it takes.
+            if (FCollectorWaits && Slot->Result.Unit == FTaken) {
+                Lock.unlock();
+                FUnitDone.notify_one();
+                Lock.lock();
+            }
             if (End != TFill::Complete) {
                 return;
             }
@@ -343,15 +355,19 @@ private:
         {
             std::lock_guard Lock(FMutex);
             FStop.store(true);
-            FChanged.notify_all();
         }
+        FRoom.notify_all();
         FWorkers.clear();
     }
 
     TSiqsState& FState;
     const TSieveOptions& FOptions;
     std::mutex FMutex;
-    std::condition_variable FChanged;
+    // The workers wait for room in the slots, the collector for the unit
+    // it takes next; each side wakes the other only when it waits.
+    std::condition_variable FRoom, FUnitDone;
+    unsigned FIdleWorkers = 0;
+    bool FCollectorWaits = false;
     std::vector<TSlot> FSlots;  // unit u fills slot u mod the slot count
     uint32_t FClaimed;          // the next unit to claim
     uint32_t FTaken;            // the next unit the collector takes
