@@ -82,11 +82,15 @@ class TThreadedSource : public TUnitSource {
 public:
     TThreadedSource(TSiqsState& S, const TSieveOptions& Options, unsigned Workers, uint32_t First)
         : FState(S), FOptions(Options), FClaimed(First), FTaken(First) {
-        // A slot for each thread's unit under way and a few ready: the units
-        // that the workers sieve ahead of the collector are lost when the
-        // round stops, and a worker that the system holds back holds the
-        // others back only once they are that far ahead.
-        FSlots = std::vector<TSlot>(Workers + 4);
+        // Two slots for each thread and a few more: the collector falls
+        // behind while it finishes a unit of its own or the costly rows of
+        // a round's end, and the workers go on meanwhile instead of waiting
+        // for a slot (measured: 5-10 % less time at 8 and 15 threads than
+        // with one slot a thread); a worker that the system holds back
+        // holds the others back only once they are that far ahead. The
+        // units sieved ahead are lost when the round stops, but they are
+        // claimed after every unit the round needs, so they delay none.
+        FSlots = std::vector<TSlot>(2 * Workers + 4);
         FWorkers.reserve(Workers);
         try {
             for (unsigned t = 0; t < Workers; ++t) {
