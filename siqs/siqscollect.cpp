@@ -111,19 +111,30 @@ void MakeRoom(std::vector<T>& Array, size_t Count) {
     }
 }
 
+// The most rows a round records: those of the stop rule once every column
+// is covered, or the goal when higher.
+int32_t MostRelations(const TSiqsState& S) {
+    return std::max(int32_t(S.Shared.Base.Count) + 1 + S.Params.Excess, S.RelationGoal);
+}
+
 // Room for the unit's relations from the cursor's on, each kept and
-// recorded, so that collecting them allocates nothing.
+// recorded, so that collecting them allocates nothing. The rows are
+// counted up to the most the round records: the tables made for those at
+// the round's start then never grow (growing them, late in a round, cost
+// the collector a copy of its tables and fresh memory to touch on the
+// units that matter most).
 void MakeRoomFor(TSiqsState& S, const TUnitResult& U) {
     const uint32_t Items = static_cast<uint32_t>(U.Items.size()) - S.Cursor.Item;
     MakeRoom(S.Relations, Items);
     MakeRoom(S.Factors, U.Factors.size());
     S.Seen.Reserve(S.Seen.Size() + Items);
     sieve::TRowStore& Store = S.Store;
-    if (Store.RowCapacity < Store.RowCount + int32_t(Items)) {
-        sieve::ReserveRows(
-            Store, std::max(Store.RowCount + int32_t(Items) + 1, 2 * (Store.RowCapacity + 1)));
+    // The current row, once every row is recorded.
+    const int32_t LastRow = std::min(Store.RowCount + int32_t(Items), MostRelations(S) + 1);
+    if (Store.RowCapacity < LastRow) {
+        sieve::ReserveRows(Store, std::max(LastRow + 1, 2 * (Store.RowCapacity + 1)));
     }
-    S.Gauss.Reserve(Store.RowCount + int32_t(Items));
+    S.Gauss.Reserve(LastRow);
 }
 
 // The tables of the first round, empty.
