@@ -98,9 +98,15 @@ bool Collect(TSiqsState& S, const TUnitResult& U, const TFoundRelation& R) {
     return Record(S, Key, Partner, S.Shared.Base.Count);
 }
 
-// The relations needed: those of the stop rule, or the goal when higher.
+// The rows the stop rule asks for with Columns columns covered, or the
+// goal when higher.
+int32_t RelationsFor(const TSiqsState& S, int32_t Columns) {
+    return std::max(Columns + 1 + S.Params.Excess, S.RelationGoal);
+}
+
+// The relations needed now.
 int32_t NeededRelations(const TSiqsState& S) {
-    return std::max(int32_t(S.Coverage.Count) + 1 + S.Params.Excess, S.RelationGoal);
+    return RelationsFor(S, int32_t(S.Coverage.Count));
 }
 
 // Room for Count more elements, grown by half at least.
@@ -111,10 +117,10 @@ void MakeRoom(std::vector<T>& Array, size_t Count) {
     }
 }
 
-// The most rows a round records: those of the stop rule once every column
-// is covered, or the goal when higher.
+// The most rows a round records: those needed once every column is
+// covered.
 int32_t MostRelations(const TSiqsState& S) {
-    return std::max(int32_t(S.Shared.Base.Count) + 1 + S.Params.Excess, S.RelationGoal);
+    return RelationsFor(S, int32_t(S.Shared.Base.Count));
 }
 
 // Room for the unit's relations from the cursor's on, each kept and
