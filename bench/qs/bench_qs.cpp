@@ -37,11 +37,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_options.h"
 #include "bench/bench_samples.h"
 #include "qs/qsheadless.h"
 #include "qs/qsinternal.h"
@@ -358,14 +358,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc) {
             Sample = std::max(0, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--digits") == 0 && i + 1 < argc) {
-            Sizes.clear();
-            std::stringstream In(argv[++i]);
-            std::string Item;
-            while (std::getline(In, Item, ',')) {
-                if (std::atoi(Item.c_str()) > 0) {
-                    Sizes.push_back(std::atoi(Item.c_str()));
-                }
-            }
+            Sizes = NumberList(argv[++i]);
+            std::erase(Sizes, 0);
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             Runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {

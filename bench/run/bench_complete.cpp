@@ -33,10 +33,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_options.h"
 #include "run/completeheadless.h"
 #include "siqs/siqsheadless.h"
 #include "tests/arith/mpz_util.h"
@@ -251,18 +251,6 @@ void BM_CompleteFiveFactors(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_CompleteFiveFactors)->Unit(benchmark::kMillisecond);
-
-std::vector<int> NumberList(const char* Text) {
-    std::vector<int> Values;
-    std::stringstream In(Text);
-    std::string Item;
-    while (std::getline(In, Item, ',')) {
-        if (!Item.empty() && Item.find_first_not_of("0123456789") == std::string::npos) {
-            Values.push_back(std::atoi(Item.c_str()));
-        }
-    }
-    return Values;
-}
 
 }  // namespace
 

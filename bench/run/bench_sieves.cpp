@@ -50,6 +50,7 @@
 #include <flint/qsieve.h>
 #endif
 
+#include "bench/bench_options.h"
 #include "bench/bench_samples.h"
 #include "qs/qsheadless.h"
 #include "siqs/siqsheadless.h"
@@ -480,16 +481,6 @@ void BM_Flint(benchmark::State& State) {
 BENCHMARK(BM_Flint)->Unit(benchmark::kMillisecond);
 #endif
 
-std::vector<int> ListOf(const char* Text) {
-    std::vector<int> Out;
-    std::stringstream In(Text);
-    std::string Item;
-    while (std::getline(In, Item, ',')) {
-        Out.push_back(std::atoi(Item.c_str()));
-    }
-    return Out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -508,7 +499,7 @@ int main(int argc, char** argv) {
         if (Arg("--sample")) {
             O.Sample = std::max(1, std::atoi(argv[++i]));
         } else if (Arg("--sizes")) {
-            O.Sizes = ListOf(argv[++i]);
+            O.Sizes = NumberList(argv[++i]);
             O.SizesGiven = true;
         } else if (Arg("--reps")) {
             O.Reps = std::max(1, std::atoi(argv[++i]));

@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_options.h"
 #include "bench/bench_samples.h"
 #include "sieve/gauss.h"
 #include "siqs/siqsheadless.h"
@@ -93,16 +93,6 @@ TRun RunOne(const std::string& N, unsigned Threads, const TOverride& O) {
     return Run;
 }
 
-std::vector<int> List(const char* Text) {
-    std::vector<int> Out;
-    std::stringstream In(Text);
-    std::string Item;
-    while (std::getline(In, Item, ',')) {
-        Out.push_back(std::atoi(Item.c_str()));
-    }
-    return Out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,9 +110,9 @@ int main(int argc, char** argv) {
             return std::strcmp(argv[i], Name) == 0 && i + 1 < argc;
         };
         if (Arg("--bits")) {
-            Bits = List(argv[++i]);
+            Bits = NumberList(argv[++i]);
         } else if (Arg("--sample")) {
-            Samples = List(argv[++i]);
+            Samples = NumberList(argv[++i]);
             Bits.clear();
         } else if (Arg("--reps")) {
             Reps = std::max(1, std::atoi(argv[++i]));
